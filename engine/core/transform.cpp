@@ -1,0 +1,209 @@
+#include "engine/core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    std::string_view part = path.substr(0, path.find('/'));
+    path = part.size() < path.size() ? path.substr(part.size() + 1) : std::string_view();
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_) {
+      if (!c->sceneObject()->IsMarkedForDestroy() && c->sceneObject()->name() == part) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) {
+    Scene* s = sceneObject()->scene();
+    if (!s) return 0;
+    const auto& roots = s->roots();
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      if (roots[i] == sceneObject()) return static_cast<int>(i);
+    }
+    return 0;
+  }
+  for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
+    if (parent_->children_[i] == this) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& c = parent_->children_;
+  c.erase(std::find(c.begin(), c.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(c.size()));
+  c.insert(c.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == other) return true;
+  }
+  return false;
+}
+
+void Transform::Detach() {
+  if (!parent_) return;
+  auto& c = parent_->children_;
+  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) {
+    Log::Error("An object cannot become a child of itself or of its descendants", sceneObject());
+    return;
+  }
+  SceneObject* o = sceneObject();
+  World& w = World::Get();
+  bool wasActive = o->activeInHierarchy();
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  if (parent_) {
+    Detach();
+  } else {
+    w.RemoveRoot(o);
+  }
+  if (parent) {
+    parent_ = parent;
+    parent->children_.push_back(this);
+    w.SetSceneRecursive(o, parent->sceneObject()->scene());
+  } else {
+    w.AddRoot(o->scene() ? o->scene() : Scenes::Active(), o);
+  }
+  if (keepWorld) {
+    if (parent) {
+      localPosition_ = parent->InverseTransformPoint(wp);
+      localRotation_ = glm::inverse(parent->rotation()) * wr;
+      Vec3 ps = parent->lossyScale();
+      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                         ps.z != 0 ? ws.z / ps.z : 0);
+    } else {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    }
+  }
+  Invalidate();
+  bool nowActive = o->activeInHierarchy();
+  if (wasActive != nowActive && !w.HooksSuspended() && !o->destroying_) {
+    if (nowActive) {
+      w.ActivateTree(o);
+    } else {
+      w.DeactivateTree(o);
+    }
+  }
+}
+
+void Transform::Invalidate() {
+  dirty_ = true;
+  for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  Invalidate();
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = glm::normalize(q);
+  Invalidate();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  Invalidate();
+}
+Vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+void Transform::SetLocalEulerAngles(Vec3 d) { SetLocalRotation(Quat(glm::radians(d))); }
+
+Mat4 Transform::localToWorld() const {
+  if (dirty_) {
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    world_ = parent_ ? parent_->localToWorld() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+Vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+Vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+
+void Transform::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+void Transform::SetRotation(Quat q) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+void Transform::SetEulerAngles(Vec3 d) { SetRotation(Quat(glm::radians(d))); }
+
+Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
+Vec3 Transform::TransformDirection(Vec3 d) const { return rotation() * d; }
+Vec3 Transform::InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+Vec3 Transform::TransformVector(Vec3 v) const { return Vec3(localToWorld() * Vec4(v, 0)); }
+Vec3 Transform::InverseTransformVector(Vec3 v) const { return Vec3(worldToLocal() * Vec4(v, 0)); }
+
+void Transform::Translate(Vec3 d, bool worldSpace) {
+  if (worldSpace) {
+    SetPosition(position() + d);
+  } else {
+    SetPosition(position() + TransformDirection(d));
+  }
+}
+
+void Transform::Rotate(Vec3 e, bool worldSpace) {
+  Quat q(glm::radians(e));
+  if (worldSpace) {
+    SetRotation(q * rotation());
+  } else {
+    SetLocalRotation(localRotation_ * q);
+  }
+}
+
+Rect UiTransform::rect() const {
+  Vec2 size = sizeDelta;
+  if (auto* p = dynamic_cast<const UiTransform*>(parent())) {
+    Rect pr = p->rect();
+    size += Vec2(pr.width, pr.height) * (anchorMax - anchorMin);
+  }
+  return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// Placement in the hierarchy: local position, rotation and scale, and the world placement
+// derived from the parents.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/value_types.h"
+
+namespace engine {
+
+class Transform : public Component {
+ public:
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  // Direct child by name, or a "a/b/c" path below this transform; null when absent.
+  Transform* Find(std::string_view path) const;
+  Transform* root();
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  bool IsChildOf(const Transform* other) const;  // true for itself too
+
+  // Re-parents; with keepWorld the world placement stays as it was. Null makes it a root.
+  void SetParent(Transform* parent, bool keepWorld = true);
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  Vec3 localEulerAngles() const;  // degrees
+  void SetLocalEulerAngles(Vec3 degrees);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 degrees);
+
+  Mat4 localToWorld() const;
+  Mat4 worldToLocal() const;
+
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const;  // rotation only
+  Vec3 InverseTransformDirection(Vec3 d) const;
+  Vec3 TransformVector(Vec3 v) const;  // rotation and scale
+  Vec3 InverseTransformVector(Vec3 v) const;
+
+  Vec3 right() const { return TransformDirection({1, 0, 0}); }
+  Vec3 up() const { return TransformDirection({0, 1, 0}); }
+  Vec3 forward() const { return TransformDirection({0, 0, 1}); }
+
+  void Translate(Vec3 delta, bool worldSpace = false);
+  void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  void Invalidate();
+  void Detach();  // removes from the parent's child list without touching placement
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable bool dirty_ = true;
+  mutable Mat4 world_{1};
+};
+
+// Transform of a UI element: anchors, pivot and size inside the parent's rectangle.
+class UiTransform : public Transform {
+ public:
+  Vec2 anchorMin{0.5f};
+  Vec2 anchorMax{0.5f};
+  Vec2 pivot{0.5f};
+  Vec2 anchoredPosition{0};
+  Vec2 sizeDelta{100, 100};
+  // The rectangle in local space, from the parent's rectangle (a root uses sizeDelta).
+  Rect rect() const;
+};
+
+}  // namespace engine
