@@ -1,0 +1,119 @@
+#include "engine/storage/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText(std::string_view what, const fs::path& p, int err) {
+  return std::string(what) + " " + p.string() + ": " +
+         std::error_code(err, std::generic_category()).message();
+}
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+// Unique per process and call, so concurrent writers of one file never share a temporary.
+fs::path TemporaryBeside(const fs::path& file) {
+  static std::atomic<std::uint64_t> counter{0};
+  std::string name = "." + file.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
+                     std::to_string(counter.fetch_add(1));
+  return file.parent_path() / name;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable; some file systems cannot sync a folder, which is harmless.
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& file, std::span<const std::uint8_t> bytes,
+                     std::string* error) {
+  if (file.filename().empty()) {
+    SetError(error, "no file name in " + file.string());
+    return false;
+  }
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = TemporaryBeside(file);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    SetError(error, ErrnoText("cannot create", temp, errno));
+    return false;
+  }
+
+  auto fail = [&](std::string_view what, const fs::path& p, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    SetError(error, ErrnoText(what, p, err));
+    return false;
+  };
+
+  if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write", temp, errno);
+  if (::fsync(fd) != 0) return fail("cannot flush", temp, errno);
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail("cannot close", temp, errno);
+  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot replace", file, errno);
+  SyncFolder(file.parent_path());
+  return true;
+}
+
+bool WriteFileAtomic(const fs::path& file, std::string_view bytes, std::string* error) {
+  return WriteFileAtomic(
+      file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.reserve(static_cast<size_t>(st.st_size));
+  }
+  std::uint8_t buffer[64 * 1024];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace engine

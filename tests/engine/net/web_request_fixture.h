@@ -1,0 +1,54 @@
+// Shared set-up for the web request tests: a clean log, no default client, and a frame end that
+// can be run by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/frame_hooks.h"
+#include "engine/core/log.h"
+#include "engine/net/http_client.h"
+#include "engine/net/web_request.h"
+
+namespace engine {
+
+class WebRequestFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::ResetForTests();
+    Log::BindMainThread();
+    Log::SetStderrSink(false);
+    logId_ = Log::Subscribe([this](const LogLine& line) { lines_.push_back(line); });
+    HttpClient::SetDefault(nullptr);
+  }
+  void TearDown() override {
+    HttpClient::SetDefault(nullptr);
+    Log::Unsubscribe(logId_);
+    Log::SetStderrSink(true);
+  }
+
+  static void EndFrame() { FrameHooks::Run(FramePhase::EndOfFrame); }
+
+  // Runs frame ends until the request is done; false when it is not within `seconds`.
+  static bool DoneWithin(const WebRequest& request, double seconds = 5) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      EndFrame();
+      if (request.IsDone()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+  std::vector<LogLine> lines_;
+
+ private:
+  Log::SubscriberId logId_ = 0;
+};
+
+}  // namespace engine
