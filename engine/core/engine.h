@@ -35,6 +35,14 @@ void Destroy(Object* object, float seconds = 0);
 // Destroys at once, hooks included.
 void DestroyNow(Object* object);
 
+// The engine's system-language values that the system uses.
+enum class SystemLanguage : int {
+  Chinese = 6,
+  English = 10,
+  ChineseSimplified = 40,
+  ChineseTraditional = 41,
+};
+
 class Application {
  public:
   static int TargetFrameRate();
