@@ -25,8 +25,11 @@ Scene* World::NewScene(std::string name) {
 }
 
 void World::DropScene(Scene* scene) {
+  // The roots leave the scene first: removing them one by one would cost a scan each.
   std::vector<Ref<SceneObject>> roots;
   for (SceneObject* o : scene->roots_) roots.emplace_back(o);
+  scene->roots_.clear();
+  for (auto& r : roots) r->scene_ = scene;
   for (auto& r : roots) {
     if (r) DestroyTree(r.get());
   }

@@ -61,7 +61,8 @@ void World::AddRoot(Scene* scene, SceneObject* o) {
 void World::RemoveRoot(SceneObject* o) {
   if (!o->scene_) return;
   auto& roots = o->scene_->roots_;
-  roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+  auto it = std::find(roots.begin(), roots.end(), o);
+  if (it != roots.end()) roots.erase(it);
 }
 
 void World::LinkChild(Transform* parent, SceneObject* child) {
@@ -99,17 +100,22 @@ void World::CreateBehaviour(Behaviour* b) {
 void World::EnableBehaviour(Behaviour* b) {
   if (b->live_) return;
   b->live_ = true;
-  for (int i = 0; i < 3; ++i) {
-    if (b->hooks_ & (1 << i)) {
-      b->listIndex_[i] = static_cast<std::int32_t>(lists[i].size());
-      lists[i].push_back(b);
-    }
-  }
+  // Per-frame lists hold only started behaviours, so the frame needs no start test.
+  if (b->started_) AddToLists(b);
   if (!b->started_ && !b->startPending_) {
     b->startPending_ = true;
     pendingStart.emplace_back(b);
   }
   Guard(b, "OnEnable", [&] { b->OnEnable(); });
+}
+
+void World::AddToLists(Behaviour* b) {
+  for (int i = 0; i < 3; ++i) {
+    if ((b->hooks_ & (1 << i)) && b->listIndex_[i] < 0) {
+      b->listIndex_[i] = static_cast<std::int32_t>(lists[i].size());
+      lists[i].push_back(b);
+    }
+  }
 }
 
 void World::DisableBehaviour(Behaviour* b) {
@@ -324,7 +330,9 @@ void World::RunStarts() {
     b->startPending_ = false;
     if (!b->live_ || b->started_ || b->IsMarkedForDestroy()) continue;
     b->started_ = true;
+    Ref<Behaviour> ref(b);
     Guard(b, "OnStart", [&] { b->OnStart(); });
+    if (ref && b->live_) AddToLists(b);
   }
   pendingStart.clear();
 }
@@ -345,7 +353,7 @@ void World::RunHookList(int list, const char* hookName) {
   const std::size_t n = l.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = l[i];
-    if (!b || !b->started_) continue;
+    if (!b) continue;
     try {
       switch (list) {
         case 0: b->OnUpdate(); break;
@@ -410,9 +418,11 @@ void World::Shutdown() {
   std::vector<Ref<SceneObject>> roots;
   for (auto& s : scenes) {
     for (SceneObject* o : s->roots_) roots.emplace_back(o);
+    s->roots_.clear();
   }
   if (kept) {
     for (SceneObject* o : kept->roots_) roots.emplace_back(o);
+    kept->roots_.clear();
   }
   for (auto& r : roots) {
     if (SceneObject* o = r.get()) DestroyTree(o);

@@ -44,6 +44,7 @@ class World {
   // Lifecycle
   void CreateBehaviour(Behaviour* b);
   void EnableBehaviour(Behaviour* b);
+  void AddToLists(Behaviour* b);
   void DisableBehaviour(Behaviour* b);
   void ActivateTree(SceneObject* o);    // o just became active in the hierarchy
   void DeactivateTree(SceneObject* o);  // o just became inactive in the hierarchy

@@ -1,0 +1,56 @@
+// Console reporter that also prints the ratio of named benchmark pairs at the end.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+struct Ratio {
+  std::string measured, reference, label;
+  double target;  // the ratio to stay at or below (or above, when higherIsBetter)
+  bool higherIsBetter = false;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs) {
+      double v = r.GetAdjustedRealTime();
+      auto it = r.counters.find("bytes_per_second");
+      if (it != r.counters.end()) v = it->second;
+      values_[r.benchmark_name()] = v;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& ratio : ratios_) {
+      auto m = values_.find(ratio.measured), ref = values_.find(ratio.reference);
+      if (m == values_.end() || ref == values_.end() || ref->second == 0) continue;
+      double x = m->second / ref->second;
+      bool ok = ratio.higherIsBetter ? x >= ratio.target : x <= ratio.target;
+      std::printf("ratio %-50s %.3f (target %s %.2f) %s\n", ratio.label.c_str(), x,
+                  ratio.higherIsBetter ? ">=" : "<=", ratio.target, ok ? "met" : "NOT MET");
+    }
+  }
+
+ private:
+  std::vector<Ratio> ratios_;
+  std::map<std::string, double> values_;
+};
+
+inline int RunWithRatios(int argc, char** argv, std::vector<Ratio> ratios) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter(std::move(ratios));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace benchsupport
