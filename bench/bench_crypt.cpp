@@ -47,7 +47,7 @@ fs::path Input(std::size_t bytes) {
 double Seconds(Clock::time_point a) { return std::chrono::duration<double>(Clock::now() - a).count(); }
 
 constexpr std::size_t kMd5Bytes = 256u << 20;
-constexpr std::size_t kLzmaBytes = 16u << 20;
+constexpr std::size_t kLzmaBytes = 4u << 20;
 
 void BM_Md5File(benchmark::State& state) {
   fs::path in = Input(kMd5Bytes);
