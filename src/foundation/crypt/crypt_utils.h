@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mossbay {
 
@@ -104,6 +106,23 @@ class CryptUtils {
 
  private:
   CryptUtils() = delete;
+
+  // Worker jobs: the work runs on a new thread; a companion component on a new scene object
+  // polls it every frame and calls the completion on the main thread, then destroys itself.
+  // A job whose companion is destroyed first (a scene change) never reports.
+  class MD5Thread;
+  class LZMAThread;
+  using Completion = std::function<void(const std::string&)>;
+  static void Md5Asyn(std::vector<std::uint8_t> bytes, Completion onFinished);
+  // Reads the file on the calling thread, then hashes on a worker.
+  static void Md5FromFileAsyn(const std::filesystem::path& path, Completion onFinished);
+  // The completion receives `name`; the caller checks the output file itself.
+  static void CompressFileLZMAAsyn(const std::filesystem::path& input,
+                                   const std::filesystem::path& output, std::string name,
+                                   Completion onFinished);
+  static void DecompressFileLZMAAsyn(const std::filesystem::path& input,
+                                     const std::filesystem::path& output, std::string name,
+                                     Completion onFinished);
 };
 
 }  // namespace mossbay

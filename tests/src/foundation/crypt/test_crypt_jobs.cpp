@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/scene_object.h"
+#include "src/foundation/crypt/crypt_jobs.h"
+#include "tests/support/engine_fixture.h"
+
+namespace mossbay {
+namespace {
+
+class CryptJobs : public testing_support::EngineTest {
+ public:
+  // Frames with real time between them, so worker threads can finish.
+  template <class Pred>
+  void RunUntil(Pred done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+TEST_F(CryptJobs, EachMd5JobReportsItsOwnDigestInALaterFrame) {
+  std::vector<std::string> got(3);
+  const char* inputs[] = {"", "abc", "mossbay"};
+  for (int i = 0; i < 3; ++i) {
+    CryptUtils::Md5Asyn(Bytes(inputs[i]), [&got, i](const std::string& d) { got[i] = d; });
+  }
+  EXPECT_NE(engine::SceneObject::Find("__MD5Thread__"), nullptr);
+  EXPECT_EQ(got[1], "") << "never in the frame that started it";
+  RunUntil([&] { return !got[0].empty() && !got[1].empty() && !got[2].empty(); });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], CryptUtils::Md5(std::string_view(inputs[i])));
+  EXPECT_EQ(got[1], "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(engine::SceneObject::Find("__MD5Thread__"), nullptr) << "companions are gone";
+}
+
+TEST_F(CryptJobs, LzmaJobsReportTheirNameAndTheOutputRoundTrips) {
+  auto dir = std::filesystem::temp_directory_path() / ("crypt-jobs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream(dir / "in.txt") << std::string(100000, 'x') << "tail";
+  }
+  std::string reported;
+  CryptUtils::CompressFileLZMAAsyn(dir / "in.txt", dir / "in.lzma", "pack",
+                                   [&](const std::string& n) { reported = n; });
+  RunUntil([&] { return !reported.empty(); });
+  EXPECT_EQ(reported, "pack");
+  reported.clear();
+  CryptUtils::DecompressFileLZMAAsyn(dir / "in.lzma", dir / "out.txt", "unpack",
+                                     [&](const std::string& n) { reported = n; });
+  RunUntil([&] { return !reported.empty(); });
+  EXPECT_EQ(reported, "unpack");
+  std::ifstream a(dir / "in.txt"), b(dir / "out.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+            std::string(std::istreambuf_iterator<char>(b), {}));
+  // A failing job still reports; the caller checks the output itself.
+  reported.clear();
+  CryptUtils::DecompressFileLZMAAsyn(dir / "missing", dir / "never.txt", "bad",
+                                     [&](const std::string& n) { reported = n; });
+  RunUntil([&] { return !reported.empty(); });
+  EXPECT_EQ(reported, "bad");
+  EXPECT_FALSE(std::filesystem::exists(dir / "never.txt"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(CryptJobs, JobWhoseCompanionDiesNeverReports) {
+  bool reported = false;
+  CryptUtils::Md5Asyn(Bytes(std::string(1 << 20, 'a')), [&](const std::string&) { reported = true; });
+  Frames(1);  // the worker starts before the first frame
+  engine::DestroyNow(engine::SceneObject::Find("__MD5Thread__"));
+  for (int i = 0; i < 50; ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(reported);
+}
+
+}  // namespace
+}  // namespace mossbay
