@@ -107,6 +107,7 @@ class CryptUtils {
  private:
   CryptUtils() = delete;
 
+ public:
   // Worker jobs: the work runs on a new thread; a companion component on a new scene object
   // polls it every frame and calls the completion on the main thread, then destroys itself.
   // A job whose companion is destroyed first (a scene change) never reports.
