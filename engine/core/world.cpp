@@ -237,13 +237,18 @@ void World::DestroyTree(SceneObject* root) {
   for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
     SceneObject* o = it->get();
     if (!o) continue;
-    std::vector<Transform*> late;
-    for (Transform* c : o->transform_->children()) {
-      if (!c->sceneObject()->destroying_) late.push_back(c);
+    // Children of this tree are gone already and detached themselves; what is left was added
+    // by a destruction hook or belongs to another destruction under way.
+    std::vector<Transform*> left = o->transform_->children_;
+    for (Transform* c : left) {
+      if (c->sceneObject()->destroying_) {
+        c->Detach();
+      } else {
+        DestroyTree(c->sceneObject());
+      }
     }
-    for (Transform* c : late) DestroyTree(c->sceneObject());
-    for (Transform* c : o->transform_->children()) c->parent_ = nullptr;
     o->transform_->children_.clear();
+    if (o->transform_->parent_) o->transform_->Detach();
     objects.erase(o);
   }
 }

@@ -43,7 +43,7 @@ TEST_F(Lifecycle, HookOrders) {
        },
        {"a.create", "a.enable", "--", "a.start", "a.update"}},
       {"add on an inactive object waits until it first becomes active",
-       [](Lifecycle& t) {
+       [](Lifecycle&) {
          auto* o = SceneObject::Create("a");
          o->SetActive(false);
          o->AddComponent<Recorder>();

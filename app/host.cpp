@@ -1,0 +1,118 @@
+#include "app/host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app/quit_signals.h"
+#include "app/register_types.h"
+#include "engine/assets/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/storage/folders.h"
+#include "engine/storage/preference_store.h"
+
+namespace mossbay::host {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFixedFrameDelta = 1.f / 60;
+
+void Fail(const std::string& text) {
+  std::fprintf(stderr, "mossbay: %s\n", text.c_str());
+}
+
+bool CreateFolder(const fs::path& folder, const char* what) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !fs::is_directory(folder)) {
+    Fail(std::string("cannot create the ") + what + " folder " + folder.string() + ": " +
+         (ec ? ec.message() : "not a folder"));
+    return false;
+  }
+  return true;
+}
+
+// A signal only asks to quit: the frame that is running ends and shutdown follows.
+bool ShouldStop() {
+  if (QuitSignalled() && !engine::Engine::QuitRequested()) engine::Engine::RequestQuit();
+  return engine::Engine::QuitRequested();
+}
+
+void RunFixedFrames(std::int64_t frames) {
+  for (std::int64_t i = 0; i < frames && !ShouldStop(); ++i) engine::Engine::Tick(kFixedFrameDelta);
+}
+
+void RunRealTime() {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  bool first = true;
+  while (!ShouldStop()) {
+    int fps = engine::Application::TargetFrameRate();
+    if (fps <= 0) fps = 60;
+    Clock::time_point start = Clock::now();
+    float delta =
+        first ? 1.f / static_cast<float>(fps) : std::chrono::duration<float>(start - last).count();
+    first = false;
+    last = start;
+    engine::Engine::Tick(delta);
+    std::this_thread::sleep_until(start + std::chrono::nanoseconds(1'000'000'000LL / fps));
+  }
+}
+
+// Loads the start-up scene; false with the reason on stderr.
+bool LoadStartupScene(const HostOptions& options) {
+  if (!engine::Scenes::Exists(options.scene)) {
+    Fail("there is no scene \"" + options.scene + "\" in the built-in resources " +
+         options.resourcesFolder.string());
+    return false;
+  }
+  if (!engine::Scenes::Load(options.scene)) {
+    Fail("the scene \"" + options.scene + "\" could not be loaded: its document is bad");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunHost(const HostOptions& options) {
+  if (!CreateFolder(options.dataFolder, "persistent-data") ||
+      !CreateFolder(options.cacheFolder, "temporary-cache"))
+    return kExitStartupFailed;
+  engine::Folders::SetPersistentData(options.dataFolder);
+  engine::Folders::SetTemporaryCache(options.cacheFolder);
+  engine::Folders::SetShippedAssets(options.assetsFolder);
+  engine::Folders::SetBuiltinResources(options.resourcesFolder);
+
+  engine::PreferenceStore& prefs = engine::PreferenceStore::Instance();
+  if (!prefs.Open(engine::PreferenceStore::DefaultFile())) {
+    Fail("cannot open the preference store " + engine::PreferenceStore::DefaultFile().string());
+    return kExitStartupFailed;
+  }
+  engine::PreferenceStore::InstallFrameHooks();
+
+  engine::Engine::Init();
+  engine::Resources::InstallSceneSource();
+  RegisterAppTypes();
+
+  int code = kExitOk;
+  if (LoadStartupScene(options)) {
+    if (options.frames) {
+      RunFixedFrames(*options.frames);
+    } else {
+      RunRealTime();
+    }
+  } else {
+    code = kExitSceneFailed;
+  }
+  // Shutdown also saves the preferences.
+  engine::Engine::Shutdown();
+  prefs.Close();
+  return code;
+}
+
+}  // namespace mossbay::host

@@ -1,0 +1,52 @@
+// The host program's command line: folders, start-up scene and how frames run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace mossbay::host {
+
+// Exit codes of the host program.
+constexpr int kExitOk = 0;
+constexpr int kExitStartupFailed = 1;  // a folder or the preference store could not be opened
+constexpr int kExitSceneFailed = 2;    // the start-up scene is missing or its document is bad
+constexpr int kExitUsage = 64;         // the command line was wrong
+
+struct HostOptions {
+  std::filesystem::path dataFolder;       // persistent data
+  std::filesystem::path cacheFolder;      // temporary cache
+  std::filesystem::path assetsFolder;     // shipped assets
+  std::filesystem::path resourcesFolder;  // built-in resources
+  std::string scene = "Startup";
+  std::optional<std::int64_t> frames;  // run this many fixed-step frames; none: real time
+  bool help = false;
+};
+
+// Where the defaults come from; the program fills it from its environment.
+struct HostEnvironment {
+  std::string home;                        // $HOME
+  std::string xdgDataHome;                 // $XDG_DATA_HOME, used when absolute
+  std::string xdgCacheHome;                // $XDG_CACHE_HOME, used when absolute
+  std::filesystem::path executableFolder;  // "resources" beside the program is the default
+};
+
+struct ParseResult {
+  HostOptions options;
+  std::string error;  // empty when the command line was good
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Folders not given get their defaults:
+// data and shipped assets under $XDG_DATA_HOME (or ~/.local/share) /mossbay, the cache under
+// $XDG_CACHE_HOME (or ~/.cache) /mossbay, built-in resources beside the program when that
+// folder exists.
+ParseResult ParseHostOptions(std::span<const std::string_view> args, const HostEnvironment& env);
+
+// The usage text printed for --help and after a command-line error.
+std::string HostUsage();
+
+}  // namespace mossbay::host

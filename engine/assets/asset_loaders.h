@@ -1,0 +1,25 @@
+// Private to engine/assets: turns the text of one built-in file into its asset.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/resources.h"
+
+namespace engine::resources_detail {
+
+struct LoadInput {
+  std::string text;       // the file's bytes
+  std::string fileName;   // relative, with ending: names the file in errors
+  std::string assetPath;  // relative, without ending: the asset's path
+  std::string baseName;   // file name without ending: the asset's name
+};
+
+// Each answers null on a bad file, with the error logged naming the file and the place.
+std::shared_ptr<Object> LoadTextAsset(LoadInput in);
+std::shared_ptr<Object> LoadTemplateAsset(LoadInput in);
+std::shared_ptr<Object> LoadSceneAsset(LoadInput in);
+// A data asset whose type the query does not accept answers null without an error.
+std::shared_ptr<Object> LoadDataAsset(LoadInput in, const ResourceQuery& query);
+
+}  // namespace engine::resources_detail

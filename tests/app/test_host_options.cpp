@@ -1,0 +1,103 @@
+#include "app/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/app/host_folder.h"
+
+namespace {
+
+using mossbay::host::HostEnvironment;
+using mossbay::host::ParseHostOptions;
+using mossbay::host::ParseResult;
+
+ParseResult Parse(std::vector<std::string_view> args, const HostEnvironment& env) {
+  return ParseHostOptions(args, env);
+}
+
+HostEnvironment Home() {
+  HostEnvironment env;
+  env.home = "/home/kid";
+  return env;
+}
+
+// Flags set what they name; both "--flag value" and "--flag=value" are read.
+TEST(HostOptions, FlagsSetTheirValues) {
+  ParseResult r = Parse({"--data", "/d", "--cache=/c", "--assets", "/a", "--resources", "/r",
+                         "--scene", "Menu", "--frames=7"},
+                        Home());
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.dataFolder, "/d");
+  EXPECT_EQ(r.options.cacheFolder, "/c");
+  EXPECT_EQ(r.options.assetsFolder, "/a");
+  EXPECT_EQ(r.options.resourcesFolder, "/r");
+  EXPECT_EQ(r.options.scene, "Menu");
+  EXPECT_EQ(r.options.frames, 7);
+
+  ParseResult plain = Parse({}, Home());
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(plain.options.scene, "Startup");
+  EXPECT_FALSE(plain.options.frames) << "real time unless frames are asked for";
+}
+
+// Defaults follow the base directory variables, which count only when absolute.
+TEST(HostOptions, DefaultFoldersFollowTheEnvironment) {
+  HostEnvironment env = Home();
+  ParseResult r = Parse({}, env);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.options.dataFolder, "/home/kid/.local/share/mossbay/data");
+  EXPECT_EQ(r.options.assetsFolder, "/home/kid/.local/share/mossbay/assets");
+  EXPECT_EQ(r.options.resourcesFolder, "/home/kid/.local/share/mossbay/resources");
+  EXPECT_EQ(r.options.cacheFolder, "/home/kid/.cache/mossbay");
+
+  env.xdgDataHome = "/xdg/data";
+  env.xdgCacheHome = "relative/cache";
+  r = Parse({}, env);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.options.dataFolder, "/xdg/data/mossbay/data");
+  EXPECT_EQ(r.options.cacheFolder, "/home/kid/.cache/mossbay");
+
+  // Built-in resources beside the program win when they are there.
+  apptest::ScratchFolder exe;
+  std::filesystem::create_directories(exe.path() / "resources");
+  env.executableFolder = exe.path();
+  r = Parse({}, env);
+  EXPECT_EQ(r.options.resourcesFolder, exe.path() / "resources");
+  r = Parse({"--resources", "/mine"}, env);
+  EXPECT_EQ(r.options.resourcesFolder, "/mine");
+
+  // Without a home every folder must be given.
+  HostEnvironment none;
+  EXPECT_FALSE(Parse({}, none).ok());
+  EXPECT_TRUE(
+      Parse({"--data", "/d", "--cache", "/c", "--assets", "/a", "--resources", "/r"}, none).ok());
+}
+
+// A wrong command line is an error that names the argument.
+TEST(HostOptions, BadCommandLinesAreErrors) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "unknown argument \"--bogus\""},
+      {{"Startup"}, "unknown argument \"Startup\""},
+      {{"--device", "phone.json"}, "unknown argument \"--device\""},
+      {{"--frames"}, "--frames needs N"},
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--frames", "-1"}, "--frames needs a whole number"},
+      {{"--frames", "5x"}, "--frames needs a whole number"},
+      {{"--data="}, "--data needs a folder"},
+      {{"--scene", ""}, "--scene needs a scene name"},
+      {{"--help=yes"}, "--help takes no value"},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = Parse(c.args, Home());
+    EXPECT_FALSE(r.ok()) << c.error;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+  EXPECT_TRUE(Parse({"--help"}, HostEnvironment{}).options.help) << "help needs no folders";
+}
+
+}  // namespace

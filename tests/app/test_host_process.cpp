@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/host_options.h"
+#include "engine/storage/preference_store.h"
+#include "tests/app/host_folder.h"
+#include "tests/app/host_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mossbay::host::kExitOk;
+using mossbay::host::kExitSceneFailed;
+using mossbay::host::kExitUsage;
+
+class HostProcess : public ::testing::Test {
+ public:
+  apptest::ScratchFolder scratch;
+  fs::path Dir(const char* name) const { return scratch.path() / name; }
+
+  std::vector<std::string> FolderArgs() const {
+    return {"--data",   Dir("data").string(),   "--cache",     Dir("cache").string(),
+            "--assets", Dir("assets").string(), "--resources", Dir("resources").string()};
+  }
+  std::vector<std::string> Env() const { return {"HOME=" + Dir("home").string()}; }
+
+  apptest::ProcessResult Run(std::vector<std::string> args,
+                             std::function<void(pid_t)> whileRunning = nullptr) {
+    return apptest::RunProcess(MOSSBAY_BIN, args, Env(), scratch.path(), whileRunning);
+  }
+  std::vector<std::string> With(std::vector<std::string> more) const {
+    std::vector<std::string> args = FolderArgs();
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+};
+
+// A fixed number of frames runs, then the host shuts down and exits 0.
+TEST_F(HostProcess, FramesRunAndExitCleanly) {
+  scratch.Write("resources/boot/Startup.scene", R"({"objects": [{"name": "Startup"}]})");
+  auto r = Run(With({"--frames", "5"}));
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(fs::is_directory(Dir("cache")));
+  EXPECT_TRUE(fs::exists(Dir("data") / engine::PreferenceStore::kFileName));
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
+// With no folder flags the host uses the user's folders and the resources beside it.
+TEST_F(HostProcess, DefaultsRunTheShippedStartupScene) {
+  auto r = apptest::RunProcess(
+      MOSSBAY_BIN, {"--frames", "3"},
+      {"HOME=" + Dir("home").string(), "XDG_DATA_HOME=" + Dir("xdg").string()}, scratch.path());
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(fs::exists(Dir("xdg") / "mossbay/data" / engine::PreferenceStore::kFileName));
+  EXPECT_TRUE(fs::is_directory(Dir("home") / ".cache/mossbay"));
+}
+
+// A missing start-up scene or a bad document stops the host with code 2 and a clear message.
+TEST_F(HostProcess, SceneProblemsExitWithTwo) {
+  struct Case {
+    std::string document;  // the Startup.scene written, empty for none
+    std::vector<std::string> args;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {R"({"objects": []})", {"--scene", "Nowhere"}, {"there is no scene \"Nowhere\""}},
+      {"", {}, {"there is no scene \"Startup\""}},
+      {R"({"objects": [{"name": "x", "components": [{"type": "NoSuchComponent"}]}]})",
+       {},
+       {"Startup.scene: objects[0].components[0]: unknown component type \"NoSuchComponent\"",
+        "the scene \"Startup\" could not be loaded"}},
+      {R"({"objects": [)", {}, {"Startup.scene: malformed JSON"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Dir("resources"));
+    fs::create_directories(Dir("resources"));
+    if (!c.document.empty()) scratch.Write("resources/Startup.scene", c.document);
+    std::vector<std::string> args = c.args;
+    args.push_back("--frames");
+    args.push_back("1");
+    auto r = Run(With(args));
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, kExitSceneFailed) << c.document << "\n" << r.err;
+    for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
+  }
+}
+
+// A wrong command line prints the usage; --help prints it and exits 0.
+TEST_F(HostProcess, CommandLineErrorsPrintUsage) {
+  auto bad = Run(With({"--bogus"}));
+  ASSERT_TRUE(bad.exited);
+  EXPECT_EQ(bad.code, kExitUsage);
+  EXPECT_NE(bad.err.find("unknown argument \"--bogus\""), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("usage: mossbay"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(Dir("data"))) << "nothing starts on a wrong command line";
+
+  auto help = Run({"--help"});
+  ASSERT_TRUE(help.exited);
+  EXPECT_EQ(help.code, kExitOk);
+  EXPECT_NE(help.out.find("--frames N"), std::string::npos) << help.out;
+}
+
+// SIGINT and SIGTERM end a real-time run with a normal shutdown.
+TEST_F(HostProcess, QuitSignalsShutDownCleanly) {
+  scratch.Write("resources/Startup.scene", R"({"objects": [{"name": "Startup"}]})");
+  for (int sig : {SIGINT, SIGTERM}) {
+    fs::remove_all(Dir("data"));
+    auto r = Run(FolderArgs(), [&](pid_t pid) {
+      // The store is opened after the handlers are in place; give the loop a few frames.
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!fs::exists(Dir("data") / engine::PreferenceStore::kFileName) &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(pid, sig);
+    });
+    ASSERT_TRUE(r.exited) << "signal " << sig << ": " << r.err;
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+  }
+}
+
+}  // namespace
