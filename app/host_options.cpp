@@ -66,7 +66,7 @@ const Flag* FindFlag(std::string_view name) {
 }
 
 fs::path BaseFolder(const std::string& xdg, const std::string& home, const char* fallback) {
-  // The base directory specification ignores relative values.
+  // A relative value is not a usable base folder: fall back to the home folder.
   if (!xdg.empty() && fs::path(xdg).is_absolute()) return fs::path(xdg);
   if (!home.empty()) return fs::path(home) / fallback;
   return {};

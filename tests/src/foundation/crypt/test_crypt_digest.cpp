@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "src/foundation/crypt/crypt_utils.h"
-#include "tests/src/foundation/crypt/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/foundation/crypt/temp_dir.h"
 
 namespace {
@@ -17,7 +17,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// MD5 is upper-case hexadecimal, 32 characters, for the RFC 1321 vectors.
+// MD5 is upper-case hexadecimal, 32 characters, for the standard test vectors.
 TEST(CryptDigest, Md5KnownVectors) {
   struct Case {
     std::string text;
@@ -88,7 +88,7 @@ TEST(CryptDigest, FileFormsMatchMemoryForms) {
 }
 
 TEST(CryptDigest, FileFormsReportMissingOrUnreadableInput) {
-  LogCapture log;
+  testing_support::LogCapture log;
   TempDir dir;
   for (const auto& p : {dir / "missing.bin", dir.path()}) {
     EXPECT_EQ(CryptUtils::Md5FromFile(p).status, CryptStatus::OpenFailed) << p;
