@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "tests/support/log_capture.h"
 
 namespace testing_support {
 
@@ -18,18 +19,16 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     engine::StaticReset::RunAll();
     engine::Log::ResetForTests();
-    engine::Log::SetStderrSink(false);
+    log.Start();
     realClock = std::make_shared<engine::ManualRealClock>();
     wallClock = std::make_shared<engine::ManualWallClock>();
     engine::Time::SetRealClock(realClock);
     engine::Time::SetWallClock(wallClock);
     engine::Engine::Init();
-    logId = engine::Log::Subscribe([this](const engine::LogLine& l) { lines.push_back(l); });
   }
   void TearDown() override {
     engine::Engine::Shutdown();
-    engine::Log::Unsubscribe(logId);
-    engine::Log::SetStderrSink(true);
+    log.Stop();
     engine::StaticReset::RunAll();
     engine::Time::SetRealClock(nullptr);
     engine::Time::SetWallClock(nullptr);
@@ -43,24 +42,13 @@ class EngineTest : public ::testing::Test {
     }
   }
 
-  bool Logged(const std::string& fragment) const {
-    for (const auto& l : lines) {
-      if (l.text.find(fragment) != std::string::npos) return true;
-    }
-    return false;
-  }
-  int CountLogged(const std::string& fragment) const {
-    int n = 0;
-    for (const auto& l : lines) {
-      if (l.text.find(fragment) != std::string::npos) ++n;
-    }
-    return n;
-  }
+  bool Logged(const std::string& fragment) const { return log.Contains(fragment); }
+  int CountLogged(const std::string& fragment) const { return log.Count(fragment); }
 
   std::shared_ptr<engine::ManualRealClock> realClock;
   std::shared_ptr<engine::ManualWallClock> wallClock;
-  std::vector<engine::LogLine> lines;
-  engine::Log::SubscriberId logId = 0;
+  LogCapture log{false};
+  std::vector<engine::LogLine>& lines = log.lines;
 };
 
 }  // namespace testing_support

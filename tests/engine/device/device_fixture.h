@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/device/java_bridge.h"
 #include "engine/device/simulated_device.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 
@@ -30,13 +31,11 @@ class DeviceFixture : public ::testing::Test {
   void SetUp() override {
     Log::ResetForTests();
     Log::BindMainThread();
-    Log::SetStderrSink(false);
-    logId_ = Log::Subscribe([this](const LogLine& line) { lines_.push_back(line); });
+    log_.Start();
   }
   void TearDown() override {
     JavaBridge::InstallDevice(nullptr);
-    Log::Unsubscribe(logId_);
-    Log::SetStderrSink(true);
+    log_.Stop();
   }
 
   // A device built from `profile`, installed on the bridge, posting into posted_.
@@ -63,11 +62,9 @@ class DeviceFixture : public ::testing::Test {
   static constexpr const char* kAds = "qz.utils.AdUtils";
   static constexpr const char* kDisk = "qz.utils.DiskSpaceUtils";
 
-  std::vector<LogLine> lines_;
+  testing_support::LogCapture log_{false};
+  std::vector<LogLine>& lines_ = log_.lines;
   std::vector<PostedMessage> posted_;
-
- private:
-  Log::SubscriberId logId_ = 0;
 };
 
 }  // namespace engine

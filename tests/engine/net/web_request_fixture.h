@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/net/http_client.h"
 #include "engine/net/web_request.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 
@@ -22,14 +23,12 @@ class WebRequestFixture : public ::testing::Test {
   void SetUp() override {
     Log::ResetForTests();
     Log::BindMainThread();
-    Log::SetStderrSink(false);
-    logId_ = Log::Subscribe([this](const LogLine& line) { lines_.push_back(line); });
+    log_.Start();
     HttpClient::SetDefault(nullptr);
   }
   void TearDown() override {
     HttpClient::SetDefault(nullptr);
-    Log::Unsubscribe(logId_);
-    Log::SetStderrSink(true);
+    log_.Stop();
   }
 
   static void EndFrame() { FrameHooks::Run(FramePhase::EndOfFrame); }
@@ -45,10 +44,8 @@ class WebRequestFixture : public ::testing::Test {
     return false;
   }
 
-  std::vector<LogLine> lines_;
-
- private:
-  Log::SubscriberId logId_ = 0;
+  testing_support::LogCapture log_{false};
+  std::vector<LogLine>& lines_ = log_.lines;
 };
 
 }  // namespace engine

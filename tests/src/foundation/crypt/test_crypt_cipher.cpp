@@ -6,7 +6,7 @@
 #include <string>
 
 #include "src/foundation/crypt/crypt_utils.h"
-#include "tests/src/foundation/crypt/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ TEST_P(CryptCipher, ScramblesEvenAndOddBytesWithTwoMasks) {
 // names the failure but never the key.
 TEST_P(CryptCipher, RejectsBadKeysIvsAndText) {
   const CipherCase& c = GetParam();
-  LogCapture log;
+  testing_support::LogCapture log;
   EXPECT_EQ(CryptUtils::Encrypt(kText, "short", c.iv, c.type).status, CryptStatus::BadKey);
   EXPECT_EQ(CryptUtils::Encrypt(kText, c.key + "x", c.iv, c.type).status, CryptStatus::BadKey);
   EXPECT_EQ(CryptUtils::Encrypt(kText, c.key, c.iv + "x", c.type).status, CryptStatus::BadIv);
@@ -104,8 +104,8 @@ TEST_P(CryptCipher, RejectsBadKeysIvsAndText) {
 
   EXPECT_TRUE(log.Contains("BadKey"));
   EXPECT_TRUE(log.Contains("BadInput"));
-  for (const std::string& line : log.lines()) {
-    EXPECT_EQ(line.find(c.key.substr(0, 10)), std::string::npos) << line;
+  for (const auto& line : log.lines) {
+    EXPECT_EQ(line.text.find(c.key.substr(0, 10)), std::string::npos) << line.text;
   }
 }
 

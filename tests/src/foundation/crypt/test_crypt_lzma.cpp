@@ -6,7 +6,7 @@
 #include <string>
 
 #include "src/foundation/crypt/crypt_utils.h"
-#include "tests/src/foundation/crypt/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/src/foundation/crypt/temp_dir.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::string EncodeWithEndMarker(const std::string& data) {
 
 class CryptLzma : public testing::Test {
  protected:
-  LogCapture log;
+  testing_support::LogCapture log;
   TempDir dir;
 };
 
