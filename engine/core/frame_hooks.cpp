@@ -1,5 +1,6 @@
 #include "engine/core/frame_hooks.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -10,7 +11,8 @@ namespace {
 struct Hook {
   FrameHookId id;
   FramePhase phase;
-  std::function<void()> fn;
+  // Shared so a run can hold the hook without copying the function each frame.
+  std::shared_ptr<const std::function<void()>> fn;
   bool removed = false;
 };
 
@@ -30,7 +32,7 @@ HookState& S() {
 FrameHookId FrameHooks::Add(FramePhase phase, std::function<void()> fn) {
   HookState& s = S();
   FrameHookId id = s.next++;
-  s.hooks.push_back({id, phase, std::move(fn)});
+  s.hooks.push_back({id, phase, std::make_shared<const std::function<void()>>(std::move(fn))});
   return id;
 }
 
@@ -49,9 +51,9 @@ void FrameHooks::Run(FramePhase phase) {
   ++s.running;
   for (std::size_t i = 0; i < s.hooks.size(); ++i) {
     if (s.hooks[i].phase != phase || s.hooks[i].removed) continue;
-    auto fn = s.hooks[i].fn;
+    auto fn = s.hooks[i].fn;  // the list may grow while it runs
     try {
-      fn();
+      if (*fn) (*fn)();
     } catch (const std::exception& e) {
       Log::Error(std::string("Frame hook failed: ") + e.what());
     }
@@ -61,6 +63,8 @@ void FrameHooks::Run(FramePhase phase) {
   }
 }
 
-void FrameHooks::Clear() { S().hooks.clear(); }
+void FrameHooks::Clear() {
+  S().hooks.clear();
+}
 
 }  // namespace engine

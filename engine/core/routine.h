@@ -41,63 +41,40 @@ struct Wait {
   Kind kind = Kind::NextFrame;
   std::int64_t frames = 1;
   double seconds = 0;
-  std::function<bool()> condition;
-  std::shared_ptr<AsyncOperation> operation;
+  std::function<bool()> condition = nullptr;
+  std::shared_ptr<AsyncOperation> operation = nullptr;
   RoutineId routine = 0;
 };
 
-inline Wait WaitNextFrame() { return Wait{}; }
+inline Wait WaitNextFrame() {
+  return Wait{};
+}
 inline Wait WaitFrames(std::int64_t n) {
-  Wait w;
-  w.kind = Wait::Kind::Frames;
-  w.frames = n < 1 ? 1 : n;
-  return w;
+  return Wait{.kind = Wait::Kind::Frames, .frames = n < 1 ? 1 : n};
 }
 inline Wait WaitSeconds(double s) {
-  Wait w;
-  w.kind = Wait::Kind::Seconds;
-  w.seconds = s;
-  return w;
+  return Wait{.kind = Wait::Kind::Seconds, .seconds = s};
 }
 inline Wait WaitRealSeconds(double s) {
-  Wait w;
-  w.kind = Wait::Kind::RealSeconds;
-  w.seconds = s;
-  return w;
+  return Wait{.kind = Wait::Kind::RealSeconds, .seconds = s};
 }
 inline Wait WaitUntil(std::function<bool()> c) {
-  Wait w;
-  w.kind = Wait::Kind::Until;
-  w.condition = std::move(c);
-  return w;
+  return Wait{.kind = Wait::Kind::Until, .condition = std::move(c)};
 }
 inline Wait WaitWhile(std::function<bool()> c) {
-  Wait w;
-  w.kind = Wait::Kind::While;
-  w.condition = std::move(c);
-  return w;
+  return Wait{.kind = Wait::Kind::While, .condition = std::move(c)};
 }
 inline Wait WaitFixedStep() {
-  Wait w;
-  w.kind = Wait::Kind::FixedStep;
-  return w;
+  return Wait{.kind = Wait::Kind::FixedStep};
 }
 inline Wait WaitEndOfFrame() {
-  Wait w;
-  w.kind = Wait::Kind::EndOfFrame;
-  return w;
+  return Wait{.kind = Wait::Kind::EndOfFrame};
 }
 inline Wait WaitFor(std::shared_ptr<AsyncOperation> op) {
-  Wait w;
-  w.kind = Wait::Kind::Operation;
-  w.operation = std::move(op);
-  return w;
+  return Wait{.kind = Wait::Kind::Operation, .operation = std::move(op)};
 }
 inline Wait WaitRoutine(RoutineId id) {
-  Wait w;
-  w.kind = Wait::Kind::Routine;
-  w.routine = id;
-  return w;
+  return Wait{.kind = Wait::Kind::Routine, .routine = id};
 }
 
 // A resumable step function; C++ coroutines and script routines both implement it.

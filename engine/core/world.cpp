@@ -21,14 +21,18 @@ void LogHookFailure(Object* o, const char* hook, const char* what) {
   Log::Write(LogLevel::Error, std::string(hook) + " failed on \"" + name + "\": " + what, name);
 }
 
-World* World::Current() { return g_world; }
+World* World::Current() {
+  return g_world;
+}
 
 World& World::Get() {
   if (!g_world) Engine::Init();
   return *g_world;
 }
 
-void World::Install(std::unique_ptr<World> w) { g_world = w.release(); }
+void World::Install(std::unique_ptr<World> w) {
+  g_world = w.release();
+}
 std::unique_ptr<World> World::Uninstall() {
   std::unique_ptr<World> w(g_world);
   g_world = nullptr;
@@ -41,7 +45,8 @@ SceneObject* World::NewObject(std::string_view name, Scene* scene, bool ui) {
   std::unique_ptr<SceneObject> owned(new SceneObject());
   SceneObject* o = owned.get();
   o->SetName(name);
-  std::unique_ptr<Transform> t = ui ? std::make_unique<UiTransform>() : std::make_unique<Transform>();
+  std::unique_ptr<Transform> t =
+      ui ? std::make_unique<UiTransform>() : std::make_unique<Transform>();
   t->SetName(name);
   t->owner_ = o;
   t->type_ = Types::Find(std::type_index(typeid(*t)));
@@ -157,10 +162,7 @@ void World::DeactivateTree(SceneObject* o) {
   for (std::size_t i = 0; i < o->components_.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
     if (!b) continue;
-    routines.StopAll(b);
-    for (auto& call : calls) {
-      if (call.host == b) call.dead = true;
-    }
+    StopWork(b);
     if (b->live_) DisableBehaviour(b);
     if (!ref) return;
   }
@@ -172,9 +174,26 @@ void World::DeactivateTree(SceneObject* o) {
   }
 }
 
+void World::StopWork(Behaviour* b) {
+  routines.StopAll(b);
+  for (auto& call : calls) {
+    if (call.host == b) call.dead = true;
+  }
+}
+
 // --- destruction ---------------------------------------------------------------------------
 
-void MarkForDestroy(Object* o) { o->marked_ = true; }
+void World::Retire(Behaviour* b) {
+  StopWork(b);
+  if (b->created_ && !b->destroyed_) {
+    b->destroyed_ = true;
+    Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
+  }
+}
+
+void MarkForDestroy(Object* o) {
+  o->marked_ = true;
+}
 
 void World::Mark(Object* o) {
   MarkForDestroy(o);
@@ -213,16 +232,7 @@ void World::DestroyTree(SceneObject* root) {
   for (auto& r : refs) {
     if (!r) continue;
     for (std::size_t i = 0; i < r->components_.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(r->components_[i].get());
-      if (!b) continue;
-      routines.StopAll(b);
-      for (auto& call : calls) {
-        if (call.host == b) call.dead = true;
-      }
-      if (b->created_ && !b->destroyed_) {
-        b->destroyed_ = true;
-        Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
-      }
+      if (auto* b = dynamic_cast<Behaviour*>(r->components_[i].get())) Retire(b);
       if (!r) break;
     }
   }
@@ -264,14 +274,7 @@ void World::DestroyComponent(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     if (b->live_) DisableBehaviour(b);
     if (!ref) return;
-    routines.StopAll(b);
-    for (auto& call : calls) {
-      if (call.host == b) call.dead = true;
-    }
-    if (b->created_ && !b->destroyed_) {
-      b->destroyed_ = true;
-      Guard(b, "OnDestroy", [&] { b->OnDestroy(); });
-    }
+    Retire(b);
     if (!ref) return;
   }
   auto& comps = o->components_;
@@ -294,7 +297,7 @@ void World::DiscardSilently(SceneObject* root) {
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     SceneObject* o = *it;
     for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines.StopAll(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopWork(b);
     }
     o->transform_->children_.clear();
     objects.erase(o);
@@ -361,9 +364,15 @@ void World::RunHookList(int list, const char* hookName) {
     if (!b) continue;
     try {
       switch (list) {
-        case 0: b->OnUpdate(); break;
-        case 1: b->OnLateUpdate(); break;
-        default: b->OnFixedStep(); break;
+        case 0:
+          b->OnUpdate();
+          break;
+        case 1:
+          b->OnLateUpdate();
+          break;
+        default:
+          b->OnFixedStep();
+          break;
       }
     } catch (const std::exception& e) {
       LogHookFailure(b, hookName, e.what());

@@ -48,6 +48,8 @@ class World {
   void DisableBehaviour(Behaviour* b);
   void ActivateTree(SceneObject* o);    // o just became active in the hierarchy
   void DeactivateTree(SceneObject* o);  // o just became inactive in the hierarchy
+  void StopWork(Behaviour* b);          // its routines and delayed calls end
+  void Retire(Behaviour* b);            // StopWork, then OnDestroy once if it was created
   bool HooksSuspended() const { return buildDepth > 0; }
 
   // Destruction
@@ -117,7 +119,7 @@ class World {
   int nextSourceId = 1;
   std::vector<std::pair<int, Scenes::LoadedHandler>> loadedHandlers;
   int nextHandlerId = 1;
-  std::vector<std::shared_ptr<SceneLoadOperation>> pendingLoads;   // to load this frame
+  std::vector<std::shared_ptr<SceneLoadOperation>> pendingLoads;    // to load this frame
   std::vector<std::shared_ptr<SceneLoadOperation>> finishingLoads;  // done at end of frame
 
   double fixedAccumulator = 0;
