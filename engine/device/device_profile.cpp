@@ -1,12 +1,12 @@
 #include "engine/device/device_profile.h"
 
 #include <charconv>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/device/native_callback.h"
+#include "engine/storage/file_io.h"
 
 namespace engine {
 namespace {
@@ -274,24 +274,18 @@ ProfileResult ParseDeviceProfile(std::string_view text) {
 
 ProfileResult ReadDeviceProfile(const std::filesystem::path& path) {
   ProfileResult result;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    result.error = "cannot read device profile " + path.string() + ": " + ec.message();
-    return result;
-  }
-  if (size > kMaxProfileBytes) {
+  ReadFileResult file = ReadFileBounded(path, kMaxProfileBytes);
+  if (file.error == ReadFileError::TooLarge) {
     result.error = "device profile " + path.string() + " is larger than " +
                    std::to_string(kMaxProfileBytes) + " bytes";
     return result;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-    result.error = "cannot read device profile " + path.string();
+  if (!file.ok()) {
+    result.error = "cannot read device profile " + path.string() +
+                   (file.detail.empty() ? "" : ": " + file.detail);
     return result;
   }
-  result = ParseDeviceProfile(text);
+  result = ParseDeviceProfile(file.bytes);
   if (!result.ok()) result.error = path.string() + ": " + result.error;
   return result;
 }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "engine/storage/file_io.h"
 
 namespace engine {
 namespace {
@@ -196,24 +197,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path,
                                              std::string* error) {
-  std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    if (error) *error = path.string() + ": cannot read: " + ec.message();
-    return std::nullopt;
-  }
-  if (size > kMaxFileBytes) {
+  ReadFileResult r = ReadFileBounded(path, kMaxFileBytes);
+  if (r.error == ReadFileError::TooLarge) {
     if (error) *error = path.string() + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
     return std::nullopt;
   }
-  // Only the measured size is read: a file that grew meanwhile parses as truncated.
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    if (error) *error = path.string() + ": cannot read";
+  if (!r.ok()) {
+    if (error) *error = path.string() + ": cannot read" + (r.detail.empty() ? "" : ": " + r.detail);
     return std::nullopt;
   }
-  return Parse(bytes, path.string(), error);
+  return Parse(r.bytes, path.string(), error);
 }
 
 void InputScript::TakeDue(std::int64_t frame, double now, std::vector<InputEvent>* out) {

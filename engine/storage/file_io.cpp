@@ -93,27 +93,51 @@ bool WriteFileAtomic(const fs::path& file, std::string_view bytes, std::string* 
       file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& file) {
+ReadFileResult ReadFileBounded(const fs::path& file, std::uint64_t maxBytes) {
+  ReadFileResult r;
+  auto fail = [&](ReadFileError e, int err) {
+    r.bytes.clear();
+    r.error = e;
+    if (err) r.detail = std::error_code(err, std::generic_category()).message();
+    return r;
+  };
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
+  if (fd < 0)
+    return fail(errno == ENOENT ? ReadFileError::Missing : ReadFileError::ReadFailed, errno);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(ReadFileError::NotAFile, 0);
   }
-  std::uint8_t buffer[64 * 1024];
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return fail(ReadFileError::TooLarge, 0);
+  }
+  r.bytes.reserve(static_cast<size_t>(st.st_size));
+  char buffer[64 * 1024];
   while (true) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
+      int err = errno;
       ::close(fd);
-      return std::nullopt;
+      return fail(ReadFileError::ReadFailed, err);
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
+    r.bytes.append(buffer, static_cast<size_t>(n));
+    if (r.bytes.size() > maxBytes) {
+      ::close(fd);
+      return fail(ReadFileError::TooLarge, 0);
+    }
   }
   ::close(fd);
-  return bytes;
+  return r;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const fs::path& file) {
+  ReadFileResult r = ReadFileBounded(file, UINT64_MAX);
+  if (!r.ok()) return std::nullopt;
+  return std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.end());
 }
 
 }  // namespace engine

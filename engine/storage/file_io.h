@@ -20,6 +20,19 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uin
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes,
                      std::string* error = nullptr);
 
+enum class ReadFileError { None, Missing, NotAFile, TooLarge, ReadFailed };
+
+struct ReadFileResult {
+  std::string bytes;
+  ReadFileError error = ReadFileError::None;
+  std::string detail;  // the system's reason, when there is one
+  bool ok() const { return error == ReadFileError::None; }
+};
+
+// The whole file, refusing one larger than `maxBytes`: checked before reading and again while
+// reading, since the file may grow meanwhile.
+ReadFileResult ReadFileBounded(const std::filesystem::path& file, std::uint64_t maxBytes);
+
 // The whole file, or nothing when it cannot be opened or read (missing, a folder...).
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& file);
 

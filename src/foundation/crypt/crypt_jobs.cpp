@@ -1,12 +1,11 @@
 #include "src/foundation/crypt/crypt_jobs.h"
 
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/storage/file_io.h"
 
 namespace mossbay {
 
@@ -54,11 +53,9 @@ void CryptUtils::Md5Asyn(std::vector<std::uint8_t> bytes, Completion onFinished)
 }
 
 void CryptUtils::Md5FromFileAsyn(const std::filesystem::path& path, Completion onFinished) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) engine::Log::Error("Md5FromFileAsyn: cannot read " + path.string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  Md5Asyn(std::move(bytes), std::move(onFinished));
+  std::optional<std::vector<std::uint8_t>> bytes = engine::ReadFileBytes(path);
+  if (!bytes) engine::Log::Error("Md5FromFileAsyn: cannot read " + path.string());
+  Md5Asyn(bytes ? std::move(*bytes) : std::vector<std::uint8_t>(), std::move(onFinished));
 }
 
 namespace {
