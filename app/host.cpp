@@ -11,6 +11,9 @@
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/device/java_bridge.h"
+#include "engine/device/simulated_device.h"
+#include "engine/input/input.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
 
@@ -77,6 +80,33 @@ bool LoadStartupScene(const HostOptions& options) {
   return true;
 }
 
+// The simulated device plays the device side; its messages reach the app from the next frame.
+bool InstallDevice(const HostOptions& options) {
+  if (options.deviceProfile.empty()) {
+    engine::JavaBridge::InstallDevice(std::make_shared<engine::SimulatedDevice>());
+    return true;
+  }
+  engine::SimulatedDevice::LoadResult loaded =
+      engine::SimulatedDevice::LoadProfile(options.deviceProfile);
+  if (!loaded.ok()) {
+    Fail("cannot use the device profile " + options.deviceProfile.string() + ": " + loaded.error);
+    return false;
+  }
+  engine::JavaBridge::InstallDevice(loaded.device);
+  return true;
+}
+
+bool InstallInput(const HostOptions& options) {
+  engine::Input::Install();
+  if (options.inputScript.empty()) return true;
+  std::string error;
+  if (!engine::Input::LoadScriptFile(options.inputScript, &error)) {
+    Fail("cannot use the input script " + options.inputScript.string() + ": " + error);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunHost(const HostOptions& options) {
@@ -100,7 +130,9 @@ int RunHost(const HostOptions& options) {
   RegisterAppTypes();
 
   int code = kExitOk;
-  if (LoadStartupScene(options)) {
+  if (!InstallDevice(options) || !InstallInput(options)) {
+    code = kExitStartupFailed;
+  } else if (LoadStartupScene(options)) {
     if (options.frames) {
       RunFixedFrames(*options.frames);
     } else {
@@ -111,6 +143,7 @@ int RunHost(const HostOptions& options) {
   }
   // Shutdown also saves the preferences.
   engine::Engine::Shutdown();
+  engine::JavaBridge::InstallDevice(nullptr);
   prefs.Close();
   return code;
 }

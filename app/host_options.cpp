@@ -31,7 +31,6 @@ std::string SetFrames(HostOptions& o, std::string_view value) {
   return {};
 }
 
-// Later flags (a device profile, an input script) are added as rows here.
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--data", "DIR",
@@ -49,6 +48,18 @@ const std::vector<Flag>& Flags() {
          return {};
        }},
       {"--frames", "N", SetFrames},
+      {"--device", "PROFILE.json",
+       [](HostOptions& o, std::string_view v) -> std::string {
+         if (v.empty()) return "needs a device profile file";
+         o.deviceProfile = fs::path(v);
+         return {};
+       }},
+      {"--input", "FILE",
+       [](HostOptions& o, std::string_view v) -> std::string {
+         if (v.empty()) return "needs an input script file";
+         o.inputScript = fs::path(v);
+         return {};
+       }},
       {"--help", "",
        [](HostOptions& o, std::string_view) -> std::string {
          o.help = true;
@@ -78,6 +89,8 @@ std::string FillDefaults(HostOptions& o, const HostEnvironment& env) {
     fs::path beside = env.executableFolder / "resources";
     if (fs::is_directory(beside, ec)) o.resourcesFolder = beside;
   }
+  if (o.deviceProfile.empty() && !env.executableFolder.empty())
+    o.deviceProfile = env.executableFolder / kDefaultDeviceProfileName;
   fs::path data = BaseFolder(env.xdgDataHome, env.home, ".local/share");
   fs::path cache = BaseFolder(env.xdgCacheHome, env.home, ".cache");
   if (!data.empty()) {
@@ -142,6 +155,9 @@ std::string HostUsage() {
          "  --scene NAME     start-up scene (default: Startup)\n"
          "  --frames N       run N frames of 1/60 s as fast as possible, then stop\n"
          "                   (default: real time until the app quits)\n"
+         "  --device FILE    simulated device profile, JSON (default: default_device.json\n"
+         "                   beside the program)\n"
+         "  --input FILE     timed input script, JSON, fed to the app as it runs\n"
          "  --help           show this text\n";
 }
 

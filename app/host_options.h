@@ -22,6 +22,8 @@ struct HostOptions {
   std::filesystem::path assetsFolder;     // shipped assets
   std::filesystem::path resourcesFolder;  // built-in resources
   std::string scene = "Startup";
+  std::filesystem::path deviceProfile;  // the simulated device; default: the shipped profile
+  std::filesystem::path inputScript;    // timed input fed to the app; none when empty
   std::optional<std::int64_t> frames;  // run this many fixed-step frames; none: real time
   bool help = false;
 };
@@ -31,7 +33,7 @@ struct HostEnvironment {
   std::string home;                        // $HOME
   std::string xdgDataHome;                 // $XDG_DATA_HOME, used when absolute
   std::string xdgCacheHome;                // $XDG_CACHE_HOME, used when absolute
-  std::filesystem::path executableFolder;  // "resources" beside the program is the default
+  std::filesystem::path executableFolder;  // "resources" and the device profile beside it
 };
 
 struct ParseResult {
@@ -40,10 +42,13 @@ struct ParseResult {
   bool ok() const { return error.empty(); }
 };
 
+// The device profile that ships beside the program.
+inline constexpr const char* kDefaultDeviceProfileName = "default_device.json";
+
 // Parses the arguments after the program name. Folders not given get their defaults:
 // data and shipped assets under $XDG_DATA_HOME (or ~/.local/share) /mossbay, the cache under
 // $XDG_CACHE_HOME (or ~/.cache) /mossbay, built-in resources beside the program when that
-// folder exists.
+// folder exists. The device profile defaults to the one beside the program.
 ParseResult ParseHostOptions(std::span<const std::string_view> args, const HostEnvironment& env);
 
 // The usage text printed for --help and after a command-line error.

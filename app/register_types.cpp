@@ -1,10 +1,18 @@
 #include "app/register_types.h"
 
+#include "src/bridge/qz_application.h"
+#include "src/foundation/extensions/log_switcher.h"
+#include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
 
 namespace mossbay {
 
 // Every module linked into the host describes its types here, before any document loads.
-void RegisterAppTypes() { RegisterSettingTypes(); }
+void RegisterAppTypes() {
+  RegisterSettingTypes();
+  RegisterServerSettingTypes();
+  RegisterLogSwitcherTypes();
+  RegisterApplicationTypes();
+}
 
 }  // namespace mossbay

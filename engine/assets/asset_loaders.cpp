@@ -1,7 +1,9 @@
 #include "engine/assets/asset_loaders.h"
 
+#include <exception>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_kinds.h"
 #include "engine/core/log.h"
 
 namespace engine::resources_detail {
@@ -42,6 +44,30 @@ std::shared_ptr<Object> LoadSceneAsset(LoadInput in) {
   document.documentName = in.fileName;
   document.resolveAsset = Resources::Resolver();
   auto asset = std::make_shared<SceneAsset>(std::move(document));
+  asset->SetName(in.baseName);
+  asset->SetPath(std::move(in.assetPath));
+  return asset;
+}
+
+std::shared_ptr<Object> LoadRegisteredAsset(LoadInput in, std::string_view ending) {
+  const AssetKindDesc* kind = AssetKinds::Find(ending);
+  if (!kind) return nullptr;
+  // A copy: a loader may register kinds itself.
+  const AssetLoader load = kind->load;
+  std::string error;
+  std::shared_ptr<Asset> asset;
+  try {
+    asset = load(AssetLoadInput{in.text, in.fileName, in.baseName}, &error);
+  } catch (const std::exception& e) {
+    // Loaders come from other areas; a throw must not leave the file marked as loading.
+    asset = nullptr;
+    error = e.what();
+  }
+  if (!asset) {
+    Log::Error("Resources: \"" + in.fileName + "\" is not a valid " +
+               std::string(ending.substr(1)) + " file" + (error.empty() ? "" : ": " + error));
+    return nullptr;
+  }
   asset->SetName(in.baseName);
   asset->SetPath(std::move(in.assetPath));
   return asset;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/assets/resources.h"
 
@@ -21,5 +22,7 @@ std::shared_ptr<Object> LoadTemplateAsset(LoadInput in);
 std::shared_ptr<Object> LoadSceneAsset(LoadInput in);
 // A data asset whose type the query does not accept answers null without an error.
 std::shared_ptr<Object> LoadDataAsset(LoadInput in, const ResourceQuery& query);
+// A file of a kind added with AssetKinds, through its loader.
+std::shared_ptr<Object> LoadRegisteredAsset(LoadInput in, std::string_view ending);
 
 }  // namespace engine::resources_detail

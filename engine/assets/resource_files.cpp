@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/assets/asset_kinds.h"
 #include "engine/core/log.h"
 #include "engine/storage/file_io.h"
 
@@ -9,7 +10,12 @@ namespace engine::resources_detail {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::array<KindEnding, 7> kEndings = {{
+struct BuiltinEnding {
+  std::string_view ending;
+  AssetKind kind;
+};
+
+constexpr std::array<BuiltinEnding, 7> kEndings = {{
     {".txt", kTextKind},
     {".bytes", kTextKind},
     {".lua", kTextKind},
@@ -20,15 +26,18 @@ constexpr std::array<KindEnding, 7> kEndings = {{
 }};
 }  // namespace
 
-std::span<const KindEnding> Endings() {
-  return kEndings;
+std::vector<KindEnding> Endings() {
+  std::vector<KindEnding> endings;
+  for (const BuiltinEnding& k : kEndings) endings.push_back({std::string(k.ending), k.kind});
+  for (const AssetKindDesc& k : AssetKinds::All()) endings.push_back({k.ending, kRegisteredKind});
+  return endings;
 }
 
-unsigned KindOfEnding(std::string_view ending) {
-  for (const KindEnding& k : kEndings) {
-    if (k.ending == ending) return k.kind;
+bool IsBuiltinEnding(std::string_view ending) {
+  for (const BuiltinEnding& k : kEndings) {
+    if (k.ending == ending) return true;
   }
-  return 0;
+  return false;
 }
 
 std::optional<std::string> ReadBounded(const fs::path& file, std::string_view displayName,

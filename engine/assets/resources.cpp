@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/assets/asset_kinds.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/resource_files.h"
 #include "engine/assets/resources_state.h"
@@ -62,6 +63,8 @@ std::shared_ptr<Object> ReadAsset(const fs::path& file, std::string_view path, c
       return LoadSceneAsset(std::move(in));
     case kDataKind:
       return LoadDataAsset(std::move(in), query);
+    case kRegisteredKind:
+      return LoadRegisteredAsset(std::move(in), k.ending);
     default:
       return nullptr;
   }
@@ -93,9 +96,11 @@ std::shared_ptr<Object> LoadFile(std::string_view path, const KindEnding& k,
   std::shared_ptr<Object> obj = ReadAsset(checked.path, path, k, query);
   s.loading.erase(key);
   if (!obj) return nullptr;
-  if (query.accepts && !query.accepts(*obj)) return nullptr;
-  s.cache[key] = obj;
-  return obj;
+  const bool accepted = !query.accepts || query.accepts(*obj);
+  // A registered kind's asset does not depend on the query, so it is kept even when this
+  // query wanted another type; a data asset is only built for a type that fits.
+  if (accepted || k.kind == kRegisteredKind) s.cache[key] = obj;
+  return accepted ? obj : nullptr;
 }
 
 bool IsBuiltinKindType(std::type_index type) {
@@ -113,8 +118,10 @@ ResourceQuery Resources::QueryFor(std::type_index type) {
     q.kinds = kTemplateKind;
   } else if (type == typeid(SceneAsset)) {
     q.kinds = kSceneKind;
+  } else if (AssetKinds::Makes(type)) {
+    q.kinds = kRegisteredKind;
   } else {
-    q.kinds = kDataKind;
+    q.kinds = kDataKind | kRegisteredKind;
   }
   const TypeDesc* wanted = IsBuiltinKindType(type) ? nullptr : Types::Find(type);
   q.accepts = [type, wanted](const Object& o) {

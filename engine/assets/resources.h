@@ -4,6 +4,8 @@
 //   .template               Template
 //   .scene                  SceneAsset
 //   .asset                  data asset: {"type": "<registered asset type>", "fields": {...}}
+//   .ttf .ttc .otf          Font
+//   others                  the kinds added with AssetKinds (asset_kinds.h), e.g. .wav
 // When several files share a path, the first ending in that order whose kind fits the request
 // answers. Loaded assets are cached by file and shared; UnloadUnused drops those nobody else
 // holds. Main thread.
@@ -34,7 +36,8 @@ enum AssetKind : unsigned {
   kTemplateKind = 1u << 1,
   kSceneKind = 1u << 2,
   kDataKind = 1u << 3,
-  kAnyKind = kTextKind | kTemplateKind | kSceneKind | kDataKind,
+  kRegisteredKind = 1u << 4,  // fonts and the kinds added with AssetKinds
+  kAnyKind = kTextKind | kTemplateKind | kSceneKind | kDataKind | kRegisteredKind,
 };
 
 // What a load may answer with.
@@ -92,7 +95,7 @@ ResourceQuery Resources::QueryFor() {
   if constexpr (std::is_base_of_v<T, SceneAsset>) q.kinds |= kSceneKind;
   if constexpr (!std::is_base_of_v<TextAsset, T> && !std::is_base_of_v<Template, T> &&
                 !std::is_base_of_v<SceneAsset, T>)
-    q.kinds |= kDataKind;
+    q.kinds |= kDataKind | kRegisteredKind;
   if constexpr (!std::is_same_v<T, Object>)
     q.accepts = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
   return q;

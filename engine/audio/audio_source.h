@@ -42,6 +42,8 @@ class AudioSource : public Behaviour {
 
   // Playing the clip: false while stopped, paused or waiting out a PlayDelayed delay.
   bool isPlaying() const;
+  // Waiting out a PlayDelayed delay: the clip will start by itself.
+  bool isDelayed() const { return state_ == State::Delayed; }
   // Seconds into the clip. Set: clamped to the clip's length.
   float time() const { return static_cast<float>(time_); }
   void SetTime(float seconds);
@@ -91,7 +93,8 @@ class AudioSource : public Behaviour {
   std::vector<OneShotVoice> voices_;
 };
 
-// Describes AudioClip, AudioListener and AudioSource in the type registry.
+// Describes AudioClip, AudioListener and AudioSource in the type registry, and makes ".wav" files
+// in the built-in resources load as AudioClip.
 void RegisterAudioTypes();
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/assets/asset_kinds.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
@@ -7,6 +8,9 @@ namespace engine {
 
 void RegisterAudioTypes() {
   Types::Register<AudioClip>("AudioClip");
+  AssetKinds::Register<AudioClip>(".wav", [](const AssetLoadInput& in, std::string* error) {
+    return AudioClip::FromWavBytes(std::string(in.name), in.bytes, error);
+  });
   Types::Register<AudioListener>("AudioListener").Base<Behaviour>();
   Types::Register<AudioSource>("AudioSource")
       .Base<Behaviour>()

@@ -334,7 +334,9 @@ SceneObject* Instantiate(SceneObject* original, Transform* parent, bool keepWorl
     auto it = remap.find(o);
     return it == remap.end() ? o : it->second;
   };
-  for (auto& [sc, dc] : pairs) {
+  for (auto& pair : pairs) {
+    Component* sc = pair.first;
+    Component* dc = pair.second;
     sc->type()->ForEachField([&](const TypeDesc& decl, const FieldDesc& f) {
       f.copy(decl.Owner(dc), decl.Owner(sc), ctx);
     });

@@ -83,7 +83,8 @@ bool World::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     if (r && r->activeInHierarchy()) ActivateTree(r.get());
   }
   auto handlers = loadedHandlers;
-  for (auto& [id, fn] : handlers) {
+  for (auto& entry : handlers) {
+    auto& fn = entry.second;
     if (fn) Guard(scene, "Scene loaded", [&] { fn(scene, mode); });
   }
   return true;

@@ -49,7 +49,8 @@ SceneObject* World::NewObject(std::string_view name, Scene* scene, bool ui) {
       ui ? std::make_unique<UiTransform>() : std::make_unique<Transform>();
   t->SetName(name);
   t->owner_ = o;
-  t->type_ = Types::Find(std::type_index(typeid(*t)));
+  const Transform& made = *t;
+  t->type_ = Types::Find(std::type_index(typeid(made)));
   o->transform_ = t.get();
   o->components_.push_back(std::move(t));
   objects.emplace(o, std::move(owned));

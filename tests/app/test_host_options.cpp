@@ -25,7 +25,7 @@ HostEnvironment Home() {
 // Flags set what they name; both "--flag value" and "--flag=value" are read.
 TEST(HostOptions, FlagsSetTheirValues) {
   ParseResult r = Parse({"--data", "/d", "--cache=/c", "--assets", "/a", "--resources", "/r",
-                         "--scene", "Menu", "--frames=7"},
+                         "--scene", "Menu", "--frames=7", "--device", "/p.json", "--input=/i.json"},
                         Home());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.dataFolder, "/d");
@@ -34,6 +34,8 @@ TEST(HostOptions, FlagsSetTheirValues) {
   EXPECT_EQ(r.options.resourcesFolder, "/r");
   EXPECT_EQ(r.options.scene, "Menu");
   EXPECT_EQ(r.options.frames, 7);
+  EXPECT_EQ(r.options.deviceProfile, "/p.json");
+  EXPECT_EQ(r.options.inputScript, "/i.json");
 
   ParseResult plain = Parse({}, Home());
   ASSERT_TRUE(plain.ok());
@@ -64,6 +66,7 @@ TEST(HostOptions, DefaultFoldersFollowTheEnvironment) {
   env.executableFolder = exe.path();
   r = Parse({}, env);
   EXPECT_EQ(r.options.resourcesFolder, exe.path() / "resources");
+  EXPECT_EQ(r.options.deviceProfile, exe.path() / "default_device.json");
   r = Parse({"--resources", "/mine"}, env);
   EXPECT_EQ(r.options.resourcesFolder, "/mine");
 
@@ -83,7 +86,9 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
   const std::vector<Case> cases = {
       {{"--bogus"}, "unknown argument \"--bogus\""},
       {{"Startup"}, "unknown argument \"Startup\""},
-      {{"--device", "phone.json"}, "unknown argument \"--device\""},
+      {{"--device"}, "--device needs PROFILE.json"},
+      {{"--device="}, "--device needs a device profile file"},
+      {{"--input", ""}, "--input needs an input script file"},
       {{"--frames"}, "--frames needs N"},
       {{"--frames", "ten"}, "--frames needs a whole number"},
       {{"--frames", "-1"}, "--frames needs a whole number"},

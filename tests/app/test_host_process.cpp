@@ -88,6 +88,29 @@ TEST_F(HostProcess, SceneProblemsExitWithTwo) {
   }
 }
 
+// A device profile or an input script that cannot be used stops the host before the first frame.
+TEST_F(HostProcess, BadDeviceProfileOrInputScriptExitWithOne) {
+  scratch.Write("resources/Startup.scene", R"({"objects": [{"name": "Startup"}]})");
+  scratch.Write("phone.json", R"({"model": 5})");
+  scratch.Write("taps.json", R"({"events": "none"})");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--device", Dir("missing.json").string()}, "cannot use the device profile"},
+           {{"--device", Dir("phone.json").string()}, "cannot use the device profile"},
+           {{"--input", Dir("taps.json").string()}, "cannot use the input script"},
+       }) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frames", "1"});
+    auto r = Run(With(args));
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, mossbay::host::kExitStartupFailed) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
 // A wrong command line prints the usage; --help prints it and exits 0.
 TEST_F(HostProcess, CommandLineErrorsPrintUsage) {
   auto bad = Run(With({"--bogus"}));

@@ -1,0 +1,35 @@
+// Server addresses and store pages of the build, kept as a setting among the built-in
+// resources ("ServerSettingAsset"; a "SubGameServerSettingAsset" wins over it) rather than in
+// code. Addresses carry no trailing "/".
+#pragma once
+
+#include <string>
+
+#include "engine/core/asset.h"
+#include "src/foundation/settings/data_asset_reader.h"
+
+namespace mossbay {
+
+class ServerSettingAsset : public engine::Asset {
+ public:
+  std::string PromoteServer;       // promotion server
+  std::string MoreGameServer;      // more-game management server
+  std::string InterstitialServer;  // interstitial management server
+  std::string ReportServer;        // promotion report server
+  std::string GooglePlayPage;      // the maker's developer page on Google Play
+  std::string IosStorePage;        // the maker's developer page on the iOS store
+  std::string IosEduStorePage;     // the same for the educational catalogue
+};
+
+class ServerSettingReader : public IDataAssetReader<ServerSettingReader, ServerSettingAsset> {
+ public:
+  std::string DataAssetNameInResources() const override { return "ServerSettingAsset"; }
+  std::string SubGameDataAssetNameInResources() const override {
+    return "SubGameServerSettingAsset";
+  }
+};
+
+// Describes ServerSettingAsset to the type registry.
+void RegisterServerSettingTypes();
+
+}  // namespace mossbay
