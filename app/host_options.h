@@ -24,7 +24,7 @@ struct HostOptions {
   std::string scene = "Startup";
   std::filesystem::path deviceProfile;  // the simulated device; default: the shipped profile
   std::filesystem::path inputScript;    // timed input fed to the app; none when empty
-  std::optional<std::int64_t> frames;  // run this many fixed-step frames; none: real time
+  std::optional<std::int64_t> frames;   // run this many fixed-step frames; none: real time
   bool help = false;
 };
 

@@ -44,9 +44,9 @@ bool ReadTransform(Transform* t, const json& v, ReadContext& ctx) {
   Quat r = t->localRotation();
   if (!field("position", p) || !field("rotation", r) || !field("scale", s)) return false;
   for (auto it = v.begin(); it != v.end(); ++it) {
-    static const std::set<std::string> known = {"type",       "position",   "rotation",
-                                                "scale",      "anchorMin",  "anchorMax",
-                                                "pivot",      "anchoredPosition", "sizeDelta"};
+    static const std::set<std::string> known = {"type",  "position",         "rotation",
+                                                "scale", "anchorMin",        "anchorMax",
+                                                "pivot", "anchoredPosition", "sizeDelta"};
     if (!known.count(it.key())) {
       ctx.place = place + ".transform";
       return ctx.Fail("unknown field \"" + it.key() + "\" of Transform");
@@ -120,9 +120,9 @@ bool BuildDocument(const json& doc, const std::string& documentName, const Asset
   Builder b{w, {}, {}, {}};
   b.ctx.document = documentName;
   b.ctx.resolveAsset = resolve;
-  Scene* scene = options.scene ? options.scene
-                               : (options.parent ? options.parent->sceneObject()->scene()
-                                                 : Scenes::Active());
+  Scene* scene = options.scene
+                     ? options.scene
+                     : (options.parent ? options.parent->sceneObject()->scene() : Scenes::Active());
   Scene* savedBuilding = w.building;
   w.building = scene;
   ++w.buildDepth;
@@ -186,8 +186,8 @@ bool BuildDocument(const json& doc, const std::string& documentName, const Asset
       if (!comps->is_array()) return b.ctx.Fail("\"components\" must be a list");
       for (std::size_t k = 0; k < comps->size(); ++k) {
         const json& c = (*comps)[k];
-        std::string place = "objects[" + std::to_string(i) + "].components[" +
-                            std::to_string(k) + "]";
+        std::string place =
+            "objects[" + std::to_string(i) + "].components[" + std::to_string(k) + "]";
         b.ctx.place = place;
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
           return b.ctx.Fail("a component needs a \"type\"");
@@ -351,8 +351,8 @@ SceneObject* Instantiate(SceneObject* original, Transform* parent, bool keepWorl
     root->transform()->SetRotation(wr);
     if (parent) {
       Vec3 ps = parent->lossyScale();
-      root->transform()->SetLocalScale(Vec3(ps.x ? ws.x / ps.x : 0, ps.y ? ws.y / ps.y : 0,
-                                            ps.z ? ws.z / ps.z : 0));
+      root->transform()->SetLocalScale(
+          Vec3(ps.x ? ws.x / ps.x : 0, ps.y ? ws.y / ps.y : 0, ps.z ? ws.z / ps.z : 0));
     }
   }
   Ref<SceneObject> ref(root);

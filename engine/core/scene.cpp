@@ -105,7 +105,9 @@ void World::FinishSceneLoads() {
   finishingLoads.clear();
 }
 
-Scene* Scenes::Active() { return World::Get().active; }
+Scene* Scenes::Active() {
+  return World::Get().active;
+}
 
 bool Scenes::SetActive(Scene* scene) {
   World& w = World::Get();
@@ -118,7 +120,9 @@ bool Scenes::SetActive(Scene* scene) {
   return false;
 }
 
-Scene* Scenes::Kept() { return World::Get().kept.get(); }
+Scene* Scenes::Kept() {
+  return World::Get().kept.get();
+}
 
 std::vector<Scene*> Scenes::Loaded() {
   std::vector<Scene*> out;

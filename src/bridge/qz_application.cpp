@@ -27,7 +27,9 @@ engine::Ref<QZApplication>& Accepted() {
 
 }  // namespace
 
-QZApplication* QZApplication::AppInstance() { return Accepted().get(); }
+QZApplication* QZApplication::AppInstance() {
+  return Accepted().get();
+}
 
 void QZApplication::OnCreate() {
   // Renamed before the check, so a rejected duplicate carries the name until it goes.
@@ -35,7 +37,9 @@ void QZApplication::OnCreate() {
   SuperOnAwake();
 }
 
-void QZApplication::OnStart() { SuperOnStart(); }
+void QZApplication::OnStart() {
+  SuperOnStart();
+}
 
 void QZApplication::SuperOnAwake() {
   if (Accepted().usable()) {
@@ -51,17 +55,25 @@ void QZApplication::SuperOnAwake() {
   sceneObject()->KeepAcrossLoads();
 }
 
-void QZApplication::SuperOnStart() { OnApplicationStart(); }
+void QZApplication::SuperOnStart() {
+  OnApplicationStart();
+}
 
 void QZApplication::Native_Callback(const engine::MessageArg& param) {
   if (const auto* text = std::get_if<std::string>(&param)) QZUtils::Native_Callback(*text);
 }
 
-void QZApplication::ApplicationDidEnterBackground() { onApplicationDidEnterBackground.Raise(); }
+void QZApplication::ApplicationDidEnterBackground() {
+  onApplicationDidEnterBackground.Raise();
+}
 
-void QZApplication::ApplicationWillEnterForeground() { onApplicationWillEnterForeground.Raise(); }
+void QZApplication::ApplicationWillEnterForeground() {
+  onApplicationWillEnterForeground.Raise();
+}
 
-void QZApplication::OnMoreGameEvent(MoreGameEvent e) { onMoreGameEventCallback.Raise(e); }
+void QZApplication::OnMoreGameEvent(MoreGameEvent e) {
+  onMoreGameEventCallback.Raise(e);
+}
 
 void RegisterApplicationTypes() {
   RegisterSound2DTypes();

@@ -33,7 +33,6 @@ PendingSlot& Slot() {
   return slot;
 }
 
-
 // Splits at every separator, keeping empty fields; stops counting past `limit` fields.
 std::vector<std::string_view> SplitFields(std::string_view text, std::string_view sep,
                                           std::size_t limit) {
@@ -107,7 +106,9 @@ const bool kResetRegistered = [] {
 
 }  // namespace
 
-const OnActionCallbackDelegate& last_callback_delegate() { return Slot().handler; }
+const OnActionCallbackDelegate& last_callback_delegate() {
+  return Slot().handler;
+}
 
 void CallAction_Void(int actiontype, std::string_view param) {
   engine::JavaBridge::CallStatic(kDeviceClass, "android_callaction_void",
@@ -139,8 +140,7 @@ void Native_Callback(std::string_view param) {
                          " bytes");
     return;
   }
-  const std::vector<std::string_view> fields =
-      SplitFields(param, engine::kCallbackSeparator, 3);
+  const std::vector<std::string_view> fields = SplitFields(param, engine::kCallbackSeparator, 3);
   if (fields.size() != 3) return;
   const std::optional<int> tag = bridge_detail::ParseInt32(fields[0]);
   const std::optional<int> action = bridge_detail::ParseInt32(fields[2]);
@@ -151,7 +151,7 @@ void Native_Callback(std::string_view param) {
     const std::size_t comma = value.find(',');
     if (comma == std::string::npos) return;
     QZUtils::Broadcast(std::string_view(value).substr(0, comma),
-              engine::MessageArg(value.substr(comma + 1)));
+                       engine::MessageArg(value.substr(comma + 1)));
     return;
   }
   if (HandleActionCallback(*tag, value, *action)) return;
@@ -159,7 +159,9 @@ void Native_Callback(std::string_view param) {
   if (OnActionCallbackDelegate handler = Slot().handler) handler(*tag, value);
 }
 
-void Broadcast(std::string_view funcName) { engine::Broadcast(funcName); }
+void Broadcast(std::string_view funcName) {
+  engine::Broadcast(funcName);
+}
 
 void Broadcast(std::string_view funcName, const engine::MessageArg& param) {
   engine::Broadcast(funcName, param);

@@ -25,8 +25,8 @@ inline constexpr std::string_view kDeviceClass = "qz.utils.DUDorivurAndroidTesse
 inline constexpr std::string_view ACTION_MESSAGE_SEPARATOR[] = {"#$#"};
 
 using OnActionCallbackDelegate = std::function<void(int callbackTag, const std::string& value)>;
-using RewardVideoCallbackDelegate = std::function<void(const std::string& getFreeLockKey,
-                                                       int rewarded)>;
+using RewardVideoCallbackDelegate =
+    std::function<void(const std::string& getFreeLockKey, int rewarded)>;
 using OfferwallCallbackDelegate = std::function<void(int credits)>;
 using ShareResultCallbackDelegate = std::function<void(bool result, const std::string& msg)>;
 using ChartboostParentControlCallbackDelegate = std::function<void()>;

@@ -14,7 +14,9 @@ namespace mossbay::QZUtils {
 
 namespace {
 
-void Silence() { engine::AudioListener::SetVolume(0.f); }
+void Silence() {
+  engine::AudioListener::SetVolume(0.f);
+}
 
 // The master mute wins over the device side's "resume sound".
 void RestoreVolume() {
@@ -24,7 +26,6 @@ void RestoreVolume() {
 void MoreGame(QZApplication::MoreGameEvent e) {
   if (QZApplication* app = QZApplication::AppInstance()) app->OnMoreGameEvent(e);
 }
-
 
 // Action 122: "<number>|<source>".
 void AdsClick(const std::string& value) {

@@ -13,15 +13,12 @@ namespace mossbay::QZUtils {
 
 namespace {
 
+using bridge_detail::AnswerIs;
 using bridge_detail::Flag;
 using bridge_detail::JoinParamFields;
-
-constexpr std::string_view kComma = ",";
-constexpr std::string_view kTripleBar = "|||";
-
-bool AnswerIs(const std::optional<std::string>& answer, std::string_view expected) {
-  return answer && *answer == expected;
-}
+using bridge_detail::kBar;
+using bridge_detail::kComma;
+using bridge_detail::kTripleBar;
 
 // "0.00": two decimals in the "C" locale, whatever the process locale is.
 std::string TwoDecimals(float value) {

@@ -15,9 +15,9 @@ namespace {
 
 using bridge_detail::Flag;
 using bridge_detail::JoinParamFields;
-
-constexpr std::string_view kComma = ",";
-constexpr std::string_view kBar = "|";
+using bridge_detail::kBar;
+using bridge_detail::kComma;
+using bridge_detail::kTripleBar;
 
 struct PromoteState {
   PromoteStarter starter = nullptr;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/log.h"
+#include "src/foundation/core/text_case.h"
 
 namespace mossbay::bridge_detail {
 
@@ -24,14 +25,6 @@ std::optional<std::string> JoinParamFields(std::string_view operation, std::stri
     out += field;
     first = false;
   }
-  return out;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
   return out;
 }
 

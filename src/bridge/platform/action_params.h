@@ -16,8 +16,15 @@ std::optional<std::string> JoinParamFields(std::string_view operation, std::stri
 // Whether a link may be opened: http, https or the store's market scheme, in any case.
 bool IsAllowedLinkScheme(std::string_view url);
 
-// `text` with A-Z lowered; the locale plays no part.
-std::string AsciiLower(std::string_view text);
+// The separators parameter fields are joined with.
+inline constexpr std::string_view kBar = "|";
+inline constexpr std::string_view kTripleBar = "|||";
+inline constexpr std::string_view kComma = ",";
+
+// A string question's answer is exactly `expected` (a null answer never is).
+inline bool AnswerIs(const std::optional<std::string>& answer, std::string_view expected) {
+  return answer && *answer == expected;
+}
 
 // "1" or "0".
 inline std::string_view Flag(bool value) {

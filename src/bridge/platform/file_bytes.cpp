@@ -10,6 +10,7 @@
 #include "src/bridge/platform/action_params.h"
 #include "src/bridge/platform/app_folder_path.h"
 #include "src/bridge/platform/qz_utils_files.h"
+#include "src/foundation/core/text_case.h"
 
 namespace mossbay::bridge_detail {
 

@@ -1,12 +1,15 @@
 // Device and build facts, the first-run flags, the click throttle and the ASCII MD5.
 #include "src/bridge/platform/qz_utils_device.h"
 
+#include "src/bridge/platform/action_params.h"
+
 #include <map>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/device/java_bridge.h"
 #include "engine/storage/preference_store.h"
+#include "src/bridge/platform/action_params.h"
 #include "src/foundation/crypt/crypt_utils.h"
 
 namespace mossbay::QZUtils {
@@ -30,8 +33,7 @@ DeviceState& State() {
 }
 
 bool AnswerIsYes(int action, std::string_view param = {}) {
-  const std::optional<std::string> answer = CallAction_Retstr(action, param);
-  return answer && *answer == ACTION_RESULT_YES;
+  return bridge_detail::AnswerIs(CallAction_Retstr(action, param), ACTION_RESULT_YES);
 }
 
 // Keeps the first non-null answer for the rest of the run.

@@ -14,10 +14,9 @@ namespace {
 
 using bridge_detail::Flag;
 using bridge_detail::JoinParamFields;
-
-constexpr std::string_view kBar = "|";
-constexpr std::string_view kTripleBar = "|||";
-constexpr std::string_view kComma = ",";
+using bridge_detail::kBar;
+using bridge_detail::kComma;
+using bridge_detail::kTripleBar;
 
 std::string_view TrimAsciiSpace(std::string_view text) {
   constexpr std::string_view kSpace = " \t\n\v\f\r";

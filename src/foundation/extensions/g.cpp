@@ -8,8 +8,8 @@
 #include "engine/core/time.h"
 #include "src/bridge/platform/qz_channel_utils.h"
 #include "src/bridge/platform/qz_utils_device.h"
+#include "src/foundation/core/text_case.h"
 #include "src/foundation/extensions/server_setting_asset.h"
-#include "src/foundation/extensions/text_case.h"
 
 namespace mossbay {
 

@@ -6,8 +6,8 @@
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
 #include "src/bridge/platform/qz_channel_utils.h"
+#include "src/foundation/core/text_case.h"
 #include "src/foundation/extensions/extensions.h"
-#include "src/foundation/extensions/text_case.h"
 #include "src/foundation/i18n/words_text.h"
 #include "src/foundation/settings/setting_reader.h"
 

@@ -45,10 +45,9 @@ class NativeCallbackTest : public testing_support::BridgeTest {
 
   // Every unhandled answer lands here once a callback-style send stored it.
   void TakeSlot(int action = QZUtils::ACTION_VOID_CALLBACK_DIALOG_YESNO) {
-    QZUtils::CallAction_Void_Callback(action, 1, "t|m",
-                                      [this](int tag, const std::string& value) {
-                                        answers.emplace_back(tag, value);
-                                      });
+    QZUtils::CallAction_Void_Callback(action, 1, "t|m", [this](int tag, const std::string& value) {
+      answers.emplace_back(tag, value);
+    });
   }
 
   std::vector<Answer> answers;
@@ -59,14 +58,14 @@ TEST_F(NativeCallbackTest, MalformedAnswersAreDroppedAndChangeNothing) {
   QZUtils::interstitialSource = "before";
   const std::string huge = "1#$#" + std::string(100 * 1024, 'x') + "#$#3";
   for (const std::string& text : std::vector<std::string>{
-           "1#$#ok",               // two fields
-           "1#$#a#$#b#$#120",      // four fields
-           "x#$#ok#$#3",           // tag not a number
-           "#$##$#",               // three empty fields
-           "1#$#ok#$#3a",          // action with trailing text
-           " 1#$#ok#$#3",          // leading space
-           "1#$#ok#$#99999999999", // action out of 32-bit range
-           "",                     // nothing at all
+           "1#$#ok",                // two fields
+           "1#$#a#$#b#$#120",       // four fields
+           "x#$#ok#$#3",            // tag not a number
+           "#$##$#",                // three empty fields
+           "1#$#ok#$#3a",           // action with trailing text
+           " 1#$#ok#$#3",           // leading space
+           "1#$#ok#$#99999999999",  // action out of 32-bit range
+           "",                      // nothing at all
            huge,
        }) {
     QZUtils::Native_Callback(text);
@@ -99,12 +98,12 @@ TEST_F(NativeCallbackTest, InterstitialAndRewardAnswersMoveVolumeSourcesAndEvent
   std::vector<std::string> events;
   QZUtils::OnInterstitialStart.Subscribe([&] { events.push_back("start"); });
   QZUtils::OnInterstitialStop.Subscribe([&] { events.push_back("stop"); });
-  QZUtils::OnGetFreeRewardVideoCallback.Subscribe(
-      [&](const std::string& key, int tag) { events.push_back("reward " + key + " " +
-                                                              std::to_string(tag)); });
-  QZUtils::OnGetFreeRewardVideoClose.Subscribe(
-      [&](const std::string& key, int tag) { events.push_back("close " + key + " " +
-                                                             std::to_string(tag)); });
+  QZUtils::OnGetFreeRewardVideoCallback.Subscribe([&](const std::string& key, int tag) {
+    events.push_back("reward " + key + " " + std::to_string(tag));
+  });
+  QZUtils::OnGetFreeRewardVideoClose.Subscribe([&](const std::string& key, int tag) {
+    events.push_back("close " + key + " " + std::to_string(tag));
+  });
 
   QZUtils::Native_Callback("0#$#inter#$#119");
   EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 0.f);
@@ -127,8 +126,7 @@ TEST_F(NativeCallbackTest, InterstitialAndRewardAnswersMoveVolumeSourcesAndEvent
   QZUtils::Native_Callback("0#$##$#95");
   EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 1.f);
 
-  EXPECT_EQ(events, (std::vector<std::string>{"start", "stop", "reward coins 3",
-                                              "close coins 4"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"start", "stop", "reward coins 3", "close coins 4"}));
 }
 
 TEST_F(NativeCallbackTest, AdClickShareAndPermissionAnswers) {
@@ -147,9 +145,9 @@ TEST_F(NativeCallbackTest, AdClickShareAndPermissionAnswers) {
   };
   for (const Case& c : std::vector<Case>{
            {"3|banner", {3}, "banner"},
-           {"4", {4}, "banner"},        // no bar: the source stays
-           {"x|feed", {}, "feed"},      // not a number: no raise, source still stored
-           {"5|a|b", {5}, "a"},         // the second part only
+           {"4", {4}, "banner"},    // no bar: the source stays
+           {"x|feed", {}, "feed"},  // not a number: no raise, source still stored
+           {"5|a|b", {5}, "a"},     // the second part only
        }) {
     clicks.clear();
     QZUtils::Native_Callback("0#$#" + c.value + "#$#122");
@@ -161,14 +159,14 @@ TEST_F(NativeCallbackTest, AdClickShareAndPermissionAnswers) {
   QZUtils::Native_Callback("0#$#failed#$#999");
   QZUtils::Native_Callback("0#$#Y#$#6002");
   QZUtils::Native_Callback("0#$#N#$#6002");
-  EXPECT_EQ(shares, (std::vector<std::pair<bool, std::string>>{{true, "posted"},
-                                                               {false, "failed"}}));
+  EXPECT_EQ(shares,
+            (std::vector<std::pair<bool, std::string>>{{true, "posted"}, {false, "failed"}}));
   EXPECT_EQ(permissions, (std::vector<bool>{true, false}));
 }
 
 TEST_F(NativeCallbackTest, HandledActionsAnswerTrueWithoutSubscribersOrApplication) {
-  for (int action : {16, 53, 54, 55, 68, 69, 70, 74, 81, 84, 87, 91, 94, 95, 119, 120, 121, 122,
-                     131, 141, 142, 999, 6002}) {
+  for (int action : {16, 53, 54,  55,  68,  69,  70,  74,  81,  84,  87,  91,
+                     94, 95, 119, 120, 121, 122, 131, 141, 142, 999, 6002}) {
     EXPECT_TRUE(QZUtils::HandleActionCallback(0, "", action)) << action;
   }
   EXPECT_TRUE(engine::Engine::QuitRequested());  // action 16

@@ -77,9 +77,8 @@ TEST_F(QZApplicationTest, DeviceMessagesReachEventsAndTheDispatch) {
   app->onMoreGameEventCallback.Subscribe([&](QZApplication::MoreGameEvent e) {
     seen.push_back("moregame " + std::to_string(static_cast<int>(e)));
   });
-  QZUtils::OnOfferwallCallback.Subscribe([&](int credits) {
-    seen.push_back("credits " + std::to_string(credits));
-  });
+  QZUtils::OnOfferwallCallback.Subscribe(
+      [&](int credits) { seen.push_back("credits " + std::to_string(credits)); });
 
   device->PostNotification("ApplicationDidEnterBackground");
   device->PostNotification("ApplicationWillEnterForeground");
@@ -88,8 +87,8 @@ TEST_F(QZApplicationTest, DeviceMessagesReachEventsAndTheDispatch) {
   device->PostCallback("garbage");
   EXPECT_TRUE(seen.empty());  // delivered in the next frame
   Frames(1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"background", "foreground", "moregame 2",
-                                            "credits 25"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"background", "foreground", "moregame 2", "credits 25"}));
 }
 
 TEST_F(QZApplicationTest, WithoutSubscribersNotificationsDoNothing) {
@@ -97,7 +96,8 @@ TEST_F(QZApplicationTest, WithoutSubscribersNotificationsDoNothing) {
   device->PostNotification("ApplicationDidEnterBackground");
   device->PostNotification("ApplicationWillEnterForeground");
   Frames(1);
-  for (const engine::LogLine& line : lines) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
+  for (const engine::LogLine& line : lines)
+    EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }
 
 TEST_F(QZApplicationTest, ADestroyedInstanceCountsAsAbsent) {

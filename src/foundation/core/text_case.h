@@ -1,4 +1,5 @@
-// ASCII lower case: channel names and keys are ASCII, other UTF-8 bytes pass unchanged.
+// ASCII lower case: channel names, keys and URL schemes are ASCII; other UTF-8 bytes pass
+// unchanged, and the locale plays no part.
 #pragma once
 
 #include <string>
