@@ -84,10 +84,15 @@ fs::path BaseFolder(const std::string& xdg, const std::string& home, const char*
 }
 
 std::string FillDefaults(HostOptions& o, const HostEnvironment& env) {
-  if (o.resourcesFolder.empty() && !env.executableFolder.empty()) {
+  // Built-in resources and shipped assets installed beside the program win over the defaults.
+  if (!env.executableFolder.empty()) {
     std::error_code ec;
-    fs::path beside = env.executableFolder / "resources";
-    if (fs::is_directory(beside, ec)) o.resourcesFolder = beside;
+    if (fs::path beside = env.executableFolder / "resources";
+        o.resourcesFolder.empty() && fs::is_directory(beside, ec))
+      o.resourcesFolder = beside;
+    if (fs::path beside = env.executableFolder / "assets";
+        o.assetsFolder.empty() && fs::is_directory(beside, ec))
+      o.assetsFolder = beside;
   }
   if (o.deviceProfile.empty() && !env.executableFolder.empty())
     o.deviceProfile = env.executableFolder / kDefaultDeviceProfileName;
@@ -149,7 +154,8 @@ std::string HostUsage() {
   return "usage: mossbay [options]\n"
          "  --data DIR       persistent data folder (default: $XDG_DATA_HOME/mossbay/data)\n"
          "  --cache DIR      temporary cache folder (default: $XDG_CACHE_HOME/mossbay)\n"
-         "  --assets DIR     shipped assets folder (default: $XDG_DATA_HOME/mossbay/assets)\n"
+         "  --assets DIR     shipped assets folder (default: assets beside the program,\n"
+         "                   else $XDG_DATA_HOME/mossbay/assets)\n"
          "  --resources DIR  built-in resources folder (default: resources beside the program,\n"
          "                   else $XDG_DATA_HOME/mossbay/resources)\n"
          "  --scene NAME     start-up scene (default: Startup)\n"

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/assets/font.h"
+#include "engine/assets/package_manifest.h"
 #include "engine/assets/resource_files.h"
+#include "engine/assets/texture.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -15,12 +17,24 @@ std::shared_ptr<Asset> LoadFont(const AssetLoadInput& in, std::string* error) {
   return Font::FromBytes(std::string(in.name), std::string(in.bytes), error);
 }
 
+std::shared_ptr<Asset> LoadTexture(const AssetLoadInput& in, std::string* error) {
+  return Texture::Decode(in.bytes, error);
+}
+
+std::shared_ptr<Asset> LoadManifest(const AssetLoadInput& in, std::string* error) {
+  return PackageManifest::Parse(in.bytes, error);
+}
+
 std::vector<AssetKindDesc>& Kinds() {
   // The kinds engine/assets makes itself come first.
   static std::vector<AssetKindDesc> kinds = {
       {".ttf", typeid(Font), LoadFont},
       {".ttc", typeid(Font), LoadFont},
       {".otf", typeid(Font), LoadFont},
+      {".png", typeid(Texture), LoadTexture},
+      {".jpg", typeid(Texture), LoadTexture},
+      {".jpeg", typeid(Texture), LoadTexture},
+      {".manifest", typeid(PackageManifest), LoadManifest},
   };
   return kinds;
 }

@@ -1,7 +1,8 @@
 // Asset kinds added to the built-in resources by areas above engine/assets (which cannot be
 // reached from here): a file ending, the asset type it makes and the loader that makes it.
-// engine/assets itself adds the font endings. Registrations describe the program, like type
-// registrations, so they are not cleared between runs. Main thread.
+// engine/assets itself adds the font, image (.png .jpg .jpeg) and .manifest endings.
+// Registrations describe the program, like type registrations, so they are not cleared
+// between runs. Main thread.
 #pragma once
 
 #include <functional>

@@ -7,6 +7,11 @@
 #include "engine/core/log.h"
 
 namespace engine::resources_detail {
+namespace {
+AssetResolver ResolverOf(const LoadInput& in) {
+  return in.resolver ? in.resolver : Resources::Resolver();
+}
+}  // namespace
 
 std::shared_ptr<Object> LoadTextAsset(LoadInput in) {
   auto asset = std::make_shared<TextAsset>(std::move(in.text));
@@ -17,7 +22,7 @@ std::shared_ptr<Object> LoadTextAsset(LoadInput in) {
 
 std::shared_ptr<Object> LoadTemplateAsset(LoadInput in) {
   std::string error;
-  auto tmpl = Template::Parse(in.text, in.fileName, Resources::Resolver(), &error);
+  auto tmpl = Template::Parse(in.text, in.fileName, ResolverOf(in), &error);
   if (!tmpl) {
     Log::Error(error);
     return nullptr;
@@ -42,7 +47,7 @@ std::shared_ptr<Object> LoadSceneAsset(LoadInput in) {
   document.name = in.baseName;
   document.text = std::move(in.text);
   document.documentName = in.fileName;
-  document.resolveAsset = Resources::Resolver();
+  document.resolveAsset = ResolverOf(in);
   auto asset = std::make_shared<SceneAsset>(std::move(document));
   asset->SetName(in.baseName);
   asset->SetPath(std::move(in.assetPath));
@@ -71,6 +76,24 @@ std::shared_ptr<Object> LoadRegisteredAsset(LoadInput in, std::string_view endin
   asset->SetName(in.baseName);
   asset->SetPath(std::move(in.assetPath));
   return asset;
+}
+
+std::shared_ptr<Object> LoadOfKind(LoadInput in, const KindEnding& kind,
+                                   const ResourceQuery& query) {
+  switch (kind.kind) {
+    case kTextKind:
+      return LoadTextAsset(std::move(in));
+    case kTemplateKind:
+      return LoadTemplateAsset(std::move(in));
+    case kSceneKind:
+      return LoadSceneAsset(std::move(in));
+    case kDataKind:
+      return LoadDataAsset(std::move(in), query);
+    case kRegisteredKind:
+      return LoadRegisteredAsset(std::move(in), kind.ending);
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace engine::resources_detail

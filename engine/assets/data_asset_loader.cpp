@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/asset_loaders.h"
+#include "engine/assets/sprite.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 
@@ -26,10 +27,11 @@ bool ReadFields(const TypeDesc& desc, Object* obj, const json& fields, ReadConte
 }  // namespace
 
 std::shared_ptr<Object> LoadDataAsset(LoadInput in, const ResourceQuery& query) {
+  RegisterSpriteType();
   ReadContext ctx;
   ctx.document = in.fileName;
   ctx.place = "type";
-  ctx.resolveAsset = Resources::Resolver();
+  ctx.resolveAsset = in.resolver ? in.resolver : Resources::Resolver();
   auto fail = [&](std::string_view what) {
     ctx.Fail(what);
     Log::Error(ctx.error);

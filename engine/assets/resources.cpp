@@ -54,20 +54,7 @@ std::shared_ptr<Object> ReadAsset(const fs::path& file, std::string_view path, c
   std::optional<std::string> text = ReadBounded(file, in.fileName, Resources::kMaxFileBytes);
   if (!text) return nullptr;
   in.text = std::move(*text);
-  switch (k.kind) {
-    case kTextKind:
-      return LoadTextAsset(std::move(in));
-    case kTemplateKind:
-      return LoadTemplateAsset(std::move(in));
-    case kSceneKind:
-      return LoadSceneAsset(std::move(in));
-    case kDataKind:
-      return LoadDataAsset(std::move(in), query);
-    case kRegisteredKind:
-      return LoadRegisteredAsset(std::move(in), k.ending);
-    default:
-      return nullptr;
-  }
+  return LoadOfKind(std::move(in), k, query);
 }
 
 // The file `path` + ending when it exists and its asset fits the query; cached on success.

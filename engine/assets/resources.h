@@ -5,6 +5,8 @@
 //   .scene                  SceneAsset
 //   .asset                  data asset: {"type": "<registered asset type>", "fields": {...}}
 //   .ttf .ttc .otf          Font
+//   .png .jpg .jpeg         Texture
+//   .manifest               PackageManifest
 //   others                  the kinds added with AssetKinds (asset_kinds.h), e.g. .wav
 // When several files share a path, the first ending in that order whose kind fits the request
 // answers. Loaded assets are cached by file and shared; UnloadUnused drops those nobody else

@@ -161,6 +161,16 @@ void DestroyNow(Object* object) {
   }
 }
 
+void DestroyAsset(const std::shared_ptr<Object>& asset) {
+  if (!asset) return;
+  MarkForDestroy(asset.get());
+  if (Engine::IsRunning()) {
+    World::Get().retiredAssets.push_back(asset);
+  } else {
+    World::EndHandles(asset.get());
+  }
+}
+
 int Application::TargetFrameRate() { return App().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { App().targetFrameRate = fps; }
 bool Application::IsPlaying() { return Engine::IsRunning(); }

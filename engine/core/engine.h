@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/object.h"
@@ -34,6 +35,9 @@ class Engine {
 void Destroy(Object* object, float seconds = 0);
 // Destroys at once, hooks included.
 void DestroyNow(Object* object);
+// Assets are owned by whoever loaded them; this marks one now and ends its handles at the end
+// of the frame (at once when the engine is not running). Holders keep the memory.
+void DestroyAsset(const std::shared_ptr<Object>& asset);
 
 // The engine's system-language values that the system uses.
 enum class SystemLanguage : int {

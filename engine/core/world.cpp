@@ -328,6 +328,10 @@ void World::ProcessDestroyQueue() {
     }
   }
   destroyQueue.clear();
+  for (const std::weak_ptr<Object>& a : retiredAssets) {
+    if (auto asset = a.lock()) EndHandles(asset.get());
+  }
+  retiredAssets.clear();
 }
 
 // --- frame passes --------------------------------------------------------------------------

@@ -99,6 +99,8 @@ class World {
   std::vector<Ref<Behaviour>> pendingStart;
 
   std::vector<Ref<Object>> destroyQueue;
+  std::vector<std::weak_ptr<Object>> retiredAssets;  // handles end with the frame
+  static void EndHandles(Object* o) { o->KillHandles(); }
   struct TimedDestroy {
     Ref<Object> object;
     double due;

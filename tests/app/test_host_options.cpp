@@ -66,6 +66,9 @@ TEST(HostOptions, DefaultFoldersFollowTheEnvironment) {
   env.executableFolder = exe.path();
   r = Parse({}, env);
   EXPECT_EQ(r.options.resourcesFolder, exe.path() / "resources");
+  EXPECT_EQ(r.options.assetsFolder, "/xdg/data/mossbay/assets") << "no assets beside it yet";
+  std::filesystem::create_directories(exe.path() / "assets");
+  EXPECT_EQ(Parse({}, env).options.assetsFolder, exe.path() / "assets");
   EXPECT_EQ(r.options.deviceProfile, exe.path() / "default_device.json");
   r = Parse({"--resources", "/mine"}, env);
   EXPECT_EQ(r.options.resourcesFolder, "/mine");

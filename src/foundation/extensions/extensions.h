@@ -17,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "src/foundation/extensions/distinct_by.h"
+#include "src/foundation/extensions/texture_helpers.h"
 
 namespace mossbay {
 
@@ -38,7 +39,8 @@ concept MaybeCollection = !Sized<P> && requires(const P& p) {
 
 namespace CorvanaMain {
 
-class Extensions {
+// The texture helpers are written in their own file; they are part of the same surface.
+class Extensions : public TextureHelpers {
  public:
   // Lazily yields, in source order, each element whose key was not seen before in this pass.
   // The view refers to `source`, which must outlive it.
