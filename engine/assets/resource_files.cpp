@@ -15,12 +15,13 @@ struct BuiltinEnding {
   AssetKind kind;
 };
 
-constexpr std::array<BuiltinEnding, 7> kEndings = {{
+constexpr std::array<BuiltinEnding, 8> kEndings = {{
     {".txt", kTextKind},
     {".bytes", kTextKind},
     {".lua", kTextKind},
     {".json", kTextKind},
     {".template", kTemplateKind},
+    {".prefab", kTemplateKind},  // the content's own name for templates
     {".scene", kSceneKind},
     {".asset", kDataKind},
 }};

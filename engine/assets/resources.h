@@ -1,7 +1,7 @@
 // Built-in resources: the read-only folder Folders::BuiltinResources(), loaded by path without
 // ending ("ui/words" finds "ui/words.txt"). The file ending decides the kind:
 //   .txt .bytes .lua .json  TextAsset
-//   .template               Template
+//   .template .prefab       Template
 //   .scene                  SceneAsset
 //   .asset                  data asset: {"type": "<registered asset type>", "fields": {...}}
 //   .ttf .ttc .otf          Font

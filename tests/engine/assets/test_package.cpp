@@ -60,6 +60,8 @@ TEST_F(Packages, RoundTripsEveryKindAndScenes) {
   ASSERT_TRUE(w.AddAsset("assets/game/abc/ui/panel.template",
                          R"({"objects": [{"name": "Panel", "components": [{"type": "Label",
                             "fields": {"text": {"asset": "assets/game/abc/ui/title.txt"}}}]}]})"));
+  ASSERT_TRUE(w.AddAsset("assets/game/abc/prefabs/launch.prefab",
+                         R"({"objects": [{"name": "Launch"}]})"));
   ASSERT_TRUE(w.AddAsset("assets/game/abc/font.ttf",
                          assetstest::ReadWhole(assetstest::DebianFont("dejavu/DejaVuSans.ttf"))));
   ASSERT_TRUE(w.AddAsset(engine::PackageManifest::kAssetName, manifest));
@@ -75,7 +77,7 @@ TEST_F(Packages, RoundTripsEveryKindAndScenes) {
   EXPECT_EQ(pkg->packageName(), "abc/ui");
   EXPECT_TRUE(pkg->IsLoaded());
   EXPECT_EQ(pkg->GetAllAssetNames().front(), "assets/game/abc/ui/title.txt");
-  EXPECT_EQ(pkg->GetAllAssetNames().size(), 8u);
+  EXPECT_EQ(pkg->GetAllAssetNames().size(), 9u);
   EXPECT_EQ(pkg->GetAllScenePaths(), (std::vector<std::string>{"AbcMain"}));
   EXPECT_TRUE(pkg->Contains("ASSETS/game/abc/ui/title.txt"));
   EXPECT_EQ(Package::AllLoaded().size(), 1u);
@@ -105,6 +107,9 @@ TEST_F(Packages, RoundTripsEveryKindAndScenes) {
   SceneObject* panel = engine::Instantiate(*tmpl);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->GetComponent<Label>()->text, title);
+  auto prefab = pkg->LoadAsset<engine::Template>("assets/game/abc/prefabs/launch.prefab");
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(engine::Instantiate(*prefab)->name(), "Launch");
 
   ASSERT_TRUE(engine::Scenes::Load("AbcMain"));
   SceneObject* root = SceneObject::Find("AbcRoot");
