@@ -9,6 +9,7 @@
 #include "app/quit_signals.h"
 #include "app/register_types.h"
 #include "engine/assets/resources.h"
+#include "engine/core/background_work.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/device/java_bridge.h"
@@ -45,8 +46,17 @@ bool ShouldStop() {
   return engine::Engine::QuitRequested();
 }
 
+// Fixed steps run as fast as possible, so local work handed to workers (file and package reads)
+// is waited for after each frame: every run sees its results in the same frame.
+constexpr std::chrono::seconds kBackgroundWorkLimit{10};
+
 void RunFixedFrames(std::int64_t frames) {
-  for (std::int64_t i = 0; i < frames && !ShouldStop(); ++i) engine::Engine::Tick(kFixedFrameDelta);
+  for (std::int64_t i = 0; i < frames && !ShouldStop(); ++i) {
+    engine::Engine::Tick(kFixedFrameDelta);
+    if (!engine::BackgroundWork::WaitIdle(kBackgroundWorkLimit))
+      Fail("background work still running after " + std::to_string(kBackgroundWorkLimit.count()) +
+           " s; going on");
+  }
 }
 
 void RunRealTime() {

@@ -1,6 +1,8 @@
 #include "app/register_types.h"
 
 #include "src/bridge/qz_application.h"
+#include "src/content/launch/game_launch.h"
+#include "src/content/launch/game_manager.h"
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
@@ -13,6 +15,7 @@ void RegisterAppTypes() {
   RegisterServerSettingTypes();
   RegisterLogSwitcherTypes();
   RegisterApplicationTypes();
+  RegisterLaunchTypes();
 }
 
 }  // namespace mossbay

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/assets/package_impl.h"
+#include "engine/core/background_work.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/core/log.h"
@@ -139,7 +140,7 @@ std::shared_ptr<AssetLoadOperation> PackageImpl::LoadAssetAsync(std::string_view
     return op;
   }
   auto result = std::make_shared<WorkerResult<std::optional<std::string>>>();
-  std::thread([result, file = file_, e = *entry] {
+  std::thread([result, file = file_, e = *entry, work = BackgroundWork::Begin()] {
     std::string error;
     std::optional<std::string> bytes = file->Read(e, &error);
     result->Finish(std::move(bytes), std::move(error));
@@ -187,7 +188,7 @@ std::shared_ptr<PackageLoadOperation> Package::LoadFromFileAsync(const fs::path&
     }
   }
   auto result = std::make_shared<WorkerResult<std::shared_ptr<PackageFile>>>();
-  std::thread([result, file] {
+  std::thread([result, file, work = BackgroundWork::Begin()] {
     std::string error;
     std::shared_ptr<PackageFile> opened = PackageFile::Open(file, &error);
     result->Finish(std::move(opened), std::move(error));

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/background_work.h"
 #include "engine/core/log.h"
 #include "engine/net/http_status.h"
 #include "engine/net/web_address.h"
@@ -141,7 +142,9 @@ bool WebRequest::Send() {
 }
 
 void WebRequest::StartFile(const std::filesystem::path& path) {
-  std::thread([state = state_, path] { ReadFile(*state, path); }).detach();
+  std::thread([state = state_, path, work = BackgroundWork::Begin()] {
+    ReadFile(*state, path);
+  }).detach();
 }
 
 void WebRequest::StartHttp() {

@@ -50,12 +50,19 @@ TEST_F(HostProcess, FramesRunAndExitCleanly) {
 // With no folder flags the host uses the user's folders and the resources beside it.
 TEST_F(HostProcess, DefaultsRunTheShippedStartupScene) {
   auto r = apptest::RunProcess(
-      MOSSBAY_BIN, {"--frames", "3"},
+      MOSSBAY_BIN, {"--frames", "30"},
       {"HOME=" + Dir("home").string(), "XDG_DATA_HOME=" + Dir("xdg").string()}, scratch.path());
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_TRUE(fs::exists(Dir("xdg") / "mossbay/data" / engine::PreferenceStore::kFileName));
   EXPECT_TRUE(fs::is_directory(Dir("home") / ".cache/mossbay"));
+  // The first start installs the shipped main app and launches it without an error.
+  const fs::path installed = Dir("xdg") / "mossbay/data/AssetBundle/mainapp";
+  for (const char* file :
+       {"AssetBundle", "ResourcesManifest.cfg", "ResourcesPackage.cfg", "mainapp/prefabs"}) {
+    EXPECT_TRUE(fs::exists(installed / file)) << file;
+  }
+  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
 }
 
 // A missing start-up scene or a bad document stops the host with code 2 and a clear message.

@@ -61,7 +61,13 @@ QZSound2D* QZSound2D::Instance() {
 }
 
 std::shared_ptr<engine::AudioClip> QZSound2D::LoadClip(const std::string& name) {
-  return engine::Resources::Load<engine::AudioClip>(audioClipPathPrefix + name);
+  const std::string path = audioClipPathPrefix + name;
+  if (const ClipLoader& loader = State().clipLoader) return loader(path);
+  return engine::Resources::Load<engine::AudioClip>(path);
+}
+
+void QZSound2D::SetClipLoader(ClipLoader loader) {
+  State().clipLoader = std::move(loader);
 }
 
 void QZSound2D::OnCreate() {

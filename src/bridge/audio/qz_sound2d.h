@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,11 @@ class QZSound2D : public engine::Behaviour {
   static void ResumeEffect(std::int32_t effectId);
   // The entry for the id, or null.
   static std::shared_ptr<PlayingEffectInfo> FindEffect(std::int32_t effectId);
+
+  // Clips load through the resource facade, which sits above the bridge and installs itself
+  // here; without it (bridge tests) they come from the built-in resources. Null restores that.
+  using ClipLoader = std::function<std::shared_ptr<engine::AudioClip>(const std::string& path)>;
+  static void SetClipLoader(ClipLoader loader);
 
   // Master mute ("isSound2DMute"), read from the preference store on every access. Setting it
   // saves the store, sets the global volume and raises OnMuteCallback.

@@ -23,6 +23,7 @@ struct Sound2DState {
   bool muteSoundEffect = false;
   bool muteBackgroundGetted = false;
   bool muteBackground = false;
+  QZSound2D::ClipLoader clipLoader;  // the resource facade, once installed
 };
 
 Sound2DState& State();

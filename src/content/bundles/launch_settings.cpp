@@ -1,0 +1,65 @@
+#include "src/content/bundles/launch_settings.h"
+
+#include <memory>
+
+#include "engine/storage/preference_store.h"
+#include "src/bridge/platform/qz_utils_device.h"
+#include "src/foundation/settings/setting_reader.h"
+
+namespace mossbay::launch_settings {
+
+namespace {
+std::shared_ptr<SettingAsset> Record() {
+  return SettingReader::Asset();
+}
+}  // namespace
+
+bool IsNeedHotFix() {
+  auto s = Record();
+  return s ? s->IsNeedHotFix : true;
+}
+
+void SetNeedHotFix() {
+  if (auto s = Record()) s->IsNeedHotFix = true;
+}
+
+bool IsRealtimeHotFix() {
+  auto s = Record();
+  return s && s->IsRealtimeHotFix;
+}
+
+bool IsClearCache() {
+  auto s = Record();
+  return s && s->IsClearCache;
+}
+
+bool IsSingleGameApp() {
+  auto s = Record();
+  return s && s->isSingleGameApp;
+}
+
+std::string AppVersionName() {
+  return QZUtils::GetThisAppVerName().value_or("");
+}
+
+int GetInt(std::string_view key, int defaultValue) {
+  return engine::PreferenceStore::Instance().GetInt(key, defaultValue);
+}
+
+std::string GetString(std::string_view key) {
+  return engine::PreferenceStore::Instance().GetString(key, "");
+}
+
+void SetIntDurable(std::string_view key, int value) {
+  engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+  store.SetInt(key, value);
+  store.Save();
+}
+
+void SetStringDurable(std::string_view key, std::string_view value) {
+  engine::PreferenceStore& store = engine::PreferenceStore::Instance();
+  store.SetString(key, value);
+  store.Save();
+}
+
+}  // namespace mossbay::launch_settings
