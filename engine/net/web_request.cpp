@@ -141,6 +141,12 @@ bool WebRequest::Send() {
   return true;
 }
 
+std::optional<std::filesystem::path> WebRequest::LocalFile(std::string_view url) {
+  net_detail::WebAddress address = net_detail::ParseWebAddress(url);
+  if (address.kind != net_detail::WebAddress::Kind::File) return std::nullopt;
+  return address.file;
+}
+
 void WebRequest::StartFile(const std::filesystem::path& path) {
   std::thread([state = state_, path, work = BackgroundWork::Begin()] {
     ReadFile(*state, path);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ class WebRequest : public AsyncOperation {
   ~WebRequest() override;
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
+
+  // The local file a "file://" address names (the forms Send accepts); none for other addresses.
+  static std::optional<std::filesystem::path> LocalFile(std::string_view url);
 
   // The options may change until Send.
   WebRequestOptions& options() { return options_; }

@@ -53,8 +53,9 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomic(const fs::path& file, std::span<const std::uint8_t> bytes,
-                     std::string* error) {
+bool WriteFileAtomic(const fs::path& file, std::span<const std::uint8_t> bytes, std::string* error,
+                     WriteDurability durability) {
+  const bool synced = durability == WriteDurability::Synced;
   if (file.filename().empty()) {
     SetError(error, "no file name in " + file.string());
     return false;
@@ -79,18 +80,76 @@ bool WriteFileAtomic(const fs::path& file, std::span<const std::uint8_t> bytes,
   };
 
   if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write", temp, errno);
-  if (::fsync(fd) != 0) return fail("cannot flush", temp, errno);
+  if (synced && ::fsync(fd) != 0) return fail("cannot flush", temp, errno);
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail("cannot close", temp, errno);
   if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot replace", file, errno);
-  SyncFolder(file.parent_path());
+  if (synced) SyncFolder(file.parent_path());
   return true;
 }
 
-bool WriteFileAtomic(const fs::path& file, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const fs::path& file, std::string_view bytes, std::string* error,
+                     WriteDurability durability) {
   return WriteFileAtomic(
-      file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
+      file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error,
+      durability);
+}
+
+bool CopyFileAtomic(const fs::path& source, const fs::path& dest, std::uint64_t maxBytes,
+                    std::string* error, WriteDurability durability) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(source, ec);
+  if (!fs::exists(st)) {
+    SetError(error, "File not found: " + source.string());
+    return false;
+  }
+  if (!fs::is_regular_file(st)) {
+    SetError(error, "Not a file: " + source.string());
+    return false;
+  }
+  const std::uintmax_t size = fs::file_size(source, ec);
+  if (ec || size > maxBytes) {
+    SetError(error, ec ? ErrnoText("cannot read", source, ec.value())
+                       : "larger than " + std::to_string(maxBytes) + " bytes: " + source.string());
+    return false;
+  }
+  if (dest.filename().empty()) {
+    SetError(error, "no file name in " + dest.string());
+    return false;
+  }
+  const fs::path temp = TemporaryBeside(dest);
+  if (!fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec)) {
+    fs::remove(temp, ec);
+    SetError(error, "cannot copy " + source.string() + " to " + temp.string());
+    return false;
+  }
+  if (durability == WriteDurability::Synced) {
+    int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced) {
+      fs::remove(temp, ec);
+      SetError(error, "cannot flush " + temp.string());
+      return false;
+    }
+  }
+  if (::rename(temp.c_str(), dest.c_str()) != 0) {
+    const int err = errno;
+    fs::remove(temp, ec);
+    SetError(error, ErrnoText("cannot replace", dest, err));
+    return false;
+  }
+  if (durability == WriteDurability::Synced) SyncFolder(dest.parent_path());
+  return true;
+}
+
+bool SyncFileSystem(const fs::path& path) {
+  int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 ReadFileResult ReadFileBounded(const fs::path& file, std::uint64_t maxBytes) {

@@ -15,10 +15,26 @@ namespace engine {
 // `file`, so readers see either the old content or the new, never a part. On failure nothing
 // new is left behind and the old file is untouched; `error` (if given) says why. The folder must
 // exist.
+// Synced: the new content is on disk when this returns. Deferred: the same atomic replace,
+// left to the system to write back; for files that can be made again (copies of shipped
+// content), whose writer calls SyncFileSystem once before it records them as complete.
+enum class WriteDurability { Synced, Deferred };
+
 bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr,
+                     WriteDurability durability = WriteDurability::Synced);
 bool WriteFileAtomic(const std::filesystem::path& file, std::string_view bytes,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr,
+                     WriteDurability durability = WriteDurability::Synced);
+
+// Copies `source` over `dest` the same atomic way, by the kernel's file copy; false with `error`
+// (if given) when the source cannot be read, is not a regular file, or is larger than maxBytes.
+bool CopyFileAtomic(const std::filesystem::path& source, const std::filesystem::path& dest,
+                    std::uint64_t maxBytes, std::string* error = nullptr,
+                    WriteDurability durability = WriteDurability::Synced);
+
+// Writes back everything pending on the file system that holds `path`; false when it could not.
+bool SyncFileSystem(const std::filesystem::path& path);
 
 enum class ReadFileError { None, Missing, NotAFile, TooLarge, ReadFailed };
 

@@ -127,8 +127,10 @@ engine::Routine AssetBundleManager::CopyAllInitialFiles() {
     fs::create_directories(fs::path(target).parent_path(), ec);
     co_await Common::StartCopyInitialFile(bundle.AssetBundleName, Common::MAINAPP);
   }
-  launch_settings::SetIntDurable(kCopyFinishedKey, 1);
-  launch_settings::SetStringDurable(kCopiedVersionKey, launch_settings::AppVersionName());
+  StartRoutine(launch_settings::RecordWhenSynced([] {
+    launch_settings::SetIntDurable(kCopyFinishedKey, 1);
+    launch_settings::SetStringDurable(kCopiedVersionKey, launch_settings::AppVersionName());
+  }));
 }
 
 }  // namespace mossbay

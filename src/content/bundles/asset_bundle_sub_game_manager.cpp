@@ -169,8 +169,10 @@ engine::Routine AssetBundleSubGameManager::CopyAllInitialFiles() {
       co_await Common::StartCopyInitialFile(name, game);
     }
   }
-  launch_settings::SetIntDurable(FinishedKey(game), 1);
-  launch_settings::SetStringDurable(kCopiedVersionKey, launch_settings::AppVersionName());
+  StartRoutine(launch_settings::RecordWhenSynced([game] {
+    launch_settings::SetIntDurable(FinishedKey(game), 1);
+    launch_settings::SetStringDurable(kCopiedVersionKey, launch_settings::AppVersionName());
+  }));
   engine::Log::Info("SubGameManager => CopyAllInitialFiles End");
 }
 

@@ -1,9 +1,13 @@
 #include "src/content/bundles/launch_settings.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
+#include "engine/storage/file_io.h"
 #include "engine/storage/preference_store.h"
 #include "src/bridge/platform/qz_utils_device.h"
+#include "src/content/core/common.h"
 #include "src/foundation/settings/setting_reader.h"
 
 namespace mossbay::launch_settings {
@@ -60,6 +64,32 @@ void SetStringDurable(std::string_view key, std::string_view value) {
   engine::PreferenceStore& store = engine::PreferenceStore::Instance();
   store.SetString(key, value);
   store.Save();
+}
+
+namespace {
+std::atomic<int> pendingRecords{0};
+}  // namespace
+
+int PendingRecords() {
+  return pendingRecords.load();
+}
+
+engine::Routine RecordWhenSynced(std::function<void()> record) {
+  // Counted until the routine ends, also when a relaunch stops it first.
+  struct Pending {
+    Pending() { ++pendingRecords; }
+    ~Pending() { --pendingRecords; }
+  } pending;
+  auto synced = std::make_shared<std::atomic<bool>>(false);
+  std::thread([synced, root = Common::PATH()] {
+    engine::SyncFileSystem(root);
+    synced->store(true);
+  }).detach();
+  // A plain pointer in the condition: the frame keeps `synced` alive, and the compiler
+  // mishandles owning captures in an awaited temporary.
+  std::atomic<bool>* done = synced.get();
+  co_await engine::WaitUntil([done] { return done->load(); });
+  record();
 }
 
 }  // namespace mossbay::launch_settings

@@ -2,6 +2,9 @@
 // Without a setting record the asset's defaults apply. Private to the bundle managers.
 #pragma once
 
+#include "engine/core/routine.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +26,12 @@ int GetInt(std::string_view key, int defaultValue);
 std::string GetString(std::string_view key);
 void SetIntDurable(std::string_view key, int value);
 void SetStringDurable(std::string_view key, std::string_view value);
+
+// Copies of shipped content are not synced one by one. This writes back the installed root on
+// a worker, then runs `record` (which marks the copy complete) on the main thread; the launch
+// does not wait for it. A run that ends first leaves the copy unmarked, so it is redone.
+engine::Routine RecordWhenSynced(std::function<void()> record);
+// Records still waiting for their write-back.
+int PendingRecords();
 
 }  // namespace mossbay::launch_settings

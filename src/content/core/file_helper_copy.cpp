@@ -1,14 +1,21 @@
 // Copies out of the shipped assets. On the device those are addresses into the app package, so
-// everything with a scheme goes through the engine's web request, plain files included.
+// everything with a scheme goes through the engine's web request; a file address is copied by
+// the kernel on a worker, with the same results.
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "engine/core/background_work.h"
 #include "engine/core/log.h"
 #include "engine/net/web_request.h"
 #include "engine/storage/file_io.h"
 #include "src/content/core/file_helper.h"
 
 namespace mossbay {
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,6 +34,17 @@ std::shared_ptr<engine::WebRequest> SendGet(const std::string& address) {
   return request;
 }
 
+// A copy of shipped content can be made again, so it is not synced file by file: whoever
+// records a batch of copies as complete syncs once first (engine::SyncFileSystem).
+void WriteCopy(const std::string& dest, std::string_view bytes) {
+  if (dest.empty()) return;
+  std::error_code ec;
+  fs::create_directories(fs::path(dest).parent_path(), ec);
+  std::string error;
+  if (!engine::WriteFileAtomic(fs::path(dest), bytes, &error, engine::WriteDurability::Deferred))
+    engine::Log::Error("Cannot write " + dest + ": " + error);
+}
+
 // The direct read of a source that holds "///" but no scheme.
 void CopyPlainFile(const std::string& src, const std::string& dest) {
   engine::ReadFileResult read = engine::ReadFileBounded(src, kMaxCopyBytes);
@@ -38,7 +56,41 @@ void CopyPlainFile(const std::string& src, const std::string& dest) {
     engine::Log::Error("Cannot read " + src + ": " + read.detail);
     return;
   }
-  FileHelper::WriteBytesToFile(dest, read.bytes, static_cast<std::int64_t>(read.bytes.size()));
+  WriteCopy(dest, read.bytes);
+}
+
+// A file address is copied by the kernel instead of being read into memory and written out:
+// the same bytes land in the same place, with the request's error texts.
+struct LocalCopy {
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::string error;
+};
+
+bool CopyLocal(const fs::path& from, const std::string& dest, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(fs::path(dest).parent_path(), ec);
+  return engine::CopyFileAtomic(from, fs::path(dest), kMaxCopyBytes, error,
+                                engine::WriteDurability::Deferred);
+}
+
+std::shared_ptr<LocalCopy> StartLocalCopy(const fs::path& from, const std::string& dest) {
+  auto copy = std::make_shared<LocalCopy>();
+  std::thread([copy, from, dest, work = engine::BackgroundWork::Begin()] {
+    copy->ok = CopyLocal(from, dest, &copy->error);
+    copy->done.store(true);
+  }).detach();
+  return copy;
+}
+
+engine::Routine CopyLocalFile(fs::path from, std::string src, std::string dest) {
+  std::shared_ptr<LocalCopy> copy = StartLocalCopy(from, dest);
+  // The frame keeps `copy` alive; a plain pointer in the condition keeps the awaited temporary
+  // trivially destructible (the compiler mishandles owning captures there).
+  LocalCopy* state = copy.get();
+  co_await engine::WaitUntil([state] { return state->done.load(); });
+  if (!copy->ok) engine::Log::Error(copy->error + ":" + src + "\nsrc:" + src + "\ndest:" + dest);
+  co_await engine::WaitNextFrame();
 }
 
 bool Refused(const std::string& src, const std::string& dest) {
@@ -61,6 +113,10 @@ engine::Routine FileHelper::CopyStreamingAssetsToFile(std::string src, std::stri
     co_await engine::WaitNextFrame();
     co_return;
   }
+  if (std::optional<fs::path> local = engine::WebRequest::LocalFile(src)) {
+    co_await CopyLocalFile(*local, src, dest);
+    co_return;
+  }
   std::shared_ptr<engine::WebRequest> request = SendGet(src);
   co_await engine::WaitFor(request);
   if (request->HasError()) {
@@ -71,7 +127,7 @@ engine::Routine FileHelper::CopyStreamingAssetsToFile(std::string src, std::stri
   }
   while (!request->IsDone()) co_await engine::WaitNextFrame();
   const std::string& body = request->Body();
-  WriteBytesToFile(dest, body, static_cast<std::int64_t>(body.size()));
+  WriteCopy(dest, body);
   co_await engine::WaitNextFrame();
 }
 
@@ -80,6 +136,12 @@ void FileHelper::SyncCopyStreamingAssetsToFile(const std::string& source, const 
   const std::string src = AsSourceAddress(source);
   if (src.find("://") == std::string::npos) {
     CopyPlainFile(src, dest);
+    return;
+  }
+  if (std::optional<fs::path> local = engine::WebRequest::LocalFile(src)) {
+    std::string error;
+    if (!CopyLocal(*local, dest, &error))
+      engine::Log::Error(error + ":" + src + " src:" + src + " dest:" + dest);
     return;
   }
   std::shared_ptr<engine::WebRequest> request = SendGet(src);
@@ -91,7 +153,7 @@ void FileHelper::SyncCopyStreamingAssetsToFile(const std::string& source, const 
     return;
   }
   const std::string& body = request->Body();
-  WriteBytesToFile(dest, body, static_cast<std::int64_t>(body.size()));
+  WriteCopy(dest, body);
 }
 
 }  // namespace mossbay

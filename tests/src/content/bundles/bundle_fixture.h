@@ -17,6 +17,7 @@
 #include "engine/storage/preference_store.h"
 #include "src/content/bundles/asset_bundle_manager.h"
 #include "src/content/bundles/asset_bundle_sub_game_manager.h"
+#include "src/content/bundles/launch_settings.h"
 #include "src/foundation/settings/setting_asset.h"
 #include "src/foundation/settings/setting_reader.h"
 #include "tests/engine/storage/temp_folder.h"
@@ -115,13 +116,19 @@ class BundleTest : public testing_support::BridgeTest {
   mossbay::AssetBundleManager* LaunchMain() {
     mossbay::AssetBundleManager* main = mossbay::AssetBundleManager::Instance();
     EXPECT_TRUE(RunUntil([main] { return main->WaitForLaunch(); }));
+    SettleCopies();
     return main;
   }
   mossbay::AssetBundleSubGameManager* LaunchSub(const std::string& game) {
     mossbay::AssetBundleSubGameManager* sub = mossbay::AssetBundleSubGameManager::Instance();
     sub->Relaunch(game);
     EXPECT_TRUE(RunUntil([sub] { return sub->WaitForLaunch(); }));
+    SettleCopies();
     return sub;
+  }
+  // A launch marks its copies complete once they are written back, a few frames later.
+  void SettleCopies() {
+    EXPECT_TRUE(RunUntil([] { return mossbay::launch_settings::PendingRecords() == 0; }));
   }
 
   int Pref(const std::string& key, int fallback = -1) {

@@ -29,7 +29,8 @@ TEST_F(MainLaunch, FirstRunCopiesShippedContent) {
     EXPECT_EQ(ReadFile(Installed("mainapp") / file), ReadFile(ShippedFolder("mainapp") / file))
         << file;
   }
-  EXPECT_EQ(Pref(AssetBundleManager::kCopyFinishedKey), 1);
+  // Marked complete once the copies are written back, a few frames after the launch.
+  EXPECT_TRUE(RunUntil([&] { return Pref(AssetBundleManager::kCopyFinishedKey) == 1; }));
   EXPECT_EQ(engine::PreferenceStore::Instance().GetString(AssetBundleManager::kCopiedVersionKey),
             "1.0");
   EXPECT_EQ(main->sceneObject()->transform()->parent()->sceneObject()->name(), "Boot");
@@ -88,7 +89,8 @@ TEST_F(MainLaunch, InterruptedCopyIsRedoneAfterRestart) {
   AssetBundleManager* main = LaunchMain();
   ASSERT_TRUE(main->IsReady());
   EXPECT_EQ(MainText(main, "Assets/MainApp/UI/title.txt"), "title new");
-  EXPECT_EQ(Pref(AssetBundleManager::kCopyFinishedKey), 1);
+  // Marked complete once the copies are written back, a few frames after the launch.
+  EXPECT_TRUE(RunUntil([&] { return Pref(AssetBundleManager::kCopyFinishedKey) == 1; }));
 }
 
 // With the cache-clear flag the whole installed content folder is wiped once per app version:
