@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -111,6 +112,43 @@ TEST(FileIo, ConcurrentWritersLeaveOneWholePayload) {
   ASSERT_EQ(text.size(), 32u * 1024);
   EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos);
   EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"shared.bin"});
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A copy replaces the target whole or not at all, in both durabilities, and leaves no temporary.
+TEST(FileIo, CopyFileAtomicReplacesWholeOrLeavesTheTarget) {
+  testing::TempFolder dir;
+  const fs::path source = dir.path() / "source.bin", target = dir.path() / "target.bin";
+  ASSERT_TRUE(WriteFileAtomic(source, std::string_view("new bytes")));
+  ASSERT_TRUE(WriteFileAtomic(target, std::string_view("old")));
+
+  for (WriteDurability d : {WriteDurability::Synced, WriteDurability::Deferred}) {
+    std::string error;
+    ASSERT_TRUE(CopyFileAtomic(source, target, 1024, &error, d)) << error;
+    EXPECT_EQ(ReadText(target), "new bytes");
+  }
+  struct Case {
+    fs::path from;
+    std::uint64_t max;
+    std::string error;
+  };
+  ASSERT_TRUE(WriteFileAtomic(target, std::string_view("old")));
+  for (const Case& c : std::vector<Case>{{dir.path() / "none.bin", 1024, "File not found: "},
+                                         {dir.path(), 1024, "Not a file: "},
+                                         {source, 4, "larger than 4 bytes"}}) {
+    std::string error;
+    EXPECT_FALSE(CopyFileAtomic(c.from, target, c.max, &error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(ReadText(target), "old");
+  }
+  std::vector<std::string> left = Entries(dir.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"source.bin", "target.bin"}));
 }
 
 }  // namespace
