@@ -71,6 +71,20 @@ bool AssetBundleBaseGameManager<T>::PreprocessFinished(const std::string& game) 
 
 // --- requests ---------------------------------------------------------------------------------
 
+// The first package listed for `asset` that loads: it answers the request whether or not it
+// holds the asset. `listed` is false when no package is listed at all.
+template <class T>
+typename AssetBundleBaseGameManager<T>::PackagePtr
+AssetBundleBaseGameManager<T>::FirstLoadingPackage(const std::string& asset, bool* listed) {
+  std::optional<NameList> names = FindAllAssetBundleNameByAsset(asset);
+  *listed = names.has_value();
+  if (!names) return nullptr;
+  for (const std::string& name : *names) {
+    if (PackagePtr package = LoadAssetBundleAndDependencies(name)) return package;
+  }
+  return nullptr;
+}
+
 template <class T>
 std::shared_ptr<engine::Object> AssetBundleBaseGameManager<T>::LoadAssetLogged(
     std::type_index type, std::string asset, bool unload_assetbundle,
@@ -78,17 +92,12 @@ std::shared_ptr<engine::Object> AssetBundleBaseGameManager<T>::LoadAssetLogged(
   if (!isReady_) return nullptr;
   try {
     asset = AsciiLower(asset);
-    std::optional<NameList> names = FindAllAssetBundleNameByAsset(asset);
-    if (!names) return nullptr;
-    for (const std::string& name : *names) {
-      PackagePtr package = LoadAssetBundleAndDependencies(name);
-      if (!package) continue;
-      // The first package that loads answers, whether or not it holds the asset.
-      std::shared_ptr<engine::Object> result = package->LoadAsset(asset, type);
-      DisposeAssetBundleTemporary(unload_assetbundle, unload_all_loaded_objects);
-      return result;
-    }
+    bool listed = false;
+    PackagePtr package = FirstLoadingPackage(asset, &listed);
+    if (!listed) return nullptr;
+    std::shared_ptr<engine::Object> result = package ? package->LoadAsset(asset, type) : nullptr;
     DisposeAssetBundleTemporary(unload_assetbundle, unload_all_loaded_objects);
+    return result;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string(failText) + e.what() + "\n");
   }
@@ -102,16 +111,13 @@ std::shared_ptr<engine::AssetLoadOperation> AssetBundleBaseGameManager<T>::LoadA
   if (!isReady_) return nullptr;
   try {
     asset = AsciiLower(asset);
-    std::optional<NameList> names = FindAllAssetBundleNameByAsset(asset);
-    if (!names) return nullptr;
-    for (const std::string& name : *names) {
-      PackagePtr package = LoadAssetBundleAndDependencies(name);
-      if (!package) continue;
-      std::shared_ptr<engine::AssetLoadOperation> request = package->LoadAssetAsync(asset, type);
-      DisposeAssetBundleTemporary(unload_assetbundle, unload_all_loaded_objects);
-      return request;
-    }
+    bool listed = false;
+    PackagePtr package = FirstLoadingPackage(asset, &listed);
+    if (!listed) return nullptr;
+    std::shared_ptr<engine::AssetLoadOperation> request =
+        package ? package->LoadAssetAsync(asset, type) : nullptr;
     DisposeAssetBundleTemporary(unload_assetbundle, unload_all_loaded_objects);
+    return request;
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("AssetBundleSubGameManager.LoadAsset is falid!\n") + e.what());
   }

@@ -147,6 +147,7 @@ class AssetBundleBaseGameManager : public MonoSingleton<T> {
                                                   bool unload_assetbundle,
                                                   bool unload_all_loaded_objects,
                                                   const char* failText);
+  PackagePtr FirstLoadingPackage(const std::string& asset, bool* listed);
   static void UnloadTable(PackageTable& table, bool unload_all_loaded_objects);
   // Loads one package, mini-game manager first, then the main-app manager.
   static PackagePtr LoadFromEitherManager(const std::string& name);
