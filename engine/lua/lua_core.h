@@ -1,0 +1,76 @@
+// Private to the binding: the state behind an environment, shared with every ref, callback and
+// routine made from it, so that those outlive a disposal without dangling.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lua/lua_env.h"
+
+namespace engine::lua_detail {
+
+inline constexpr const char* kObjectMeta = "engine.object";
+inline constexpr const char* kWaitMeta = "engine.wait";
+
+// A type exposed with LuaEnv::ExposeType: how to recognise its objects and its members.
+struct ExposedType {
+  std::string name;
+  std::function<bool(Object*)> is;
+  int methods = LUA_NOREF;  // registry slot of the method table
+  std::map<std::string, LuaNative, std::less<>> getters;
+  std::map<std::string, LuaNative, std::less<>> setters;
+};
+
+struct Core : std::enable_shared_from_this<Core> {
+  lua_State* L = nullptr;  // null once closed
+  std::string name;
+  bool disposed = false;
+  bool deadLogged = false;
+  int depth = 0;  // C++ calls into Lua in progress; a disposal closes the state when it is 0
+  std::vector<LuaModuleLoader> loaders;
+  std::vector<ExposedType> types;
+
+  // False once disposed; the first refused call logs.
+  bool Usable();
+  void Close();
+};
+
+Core* CoreOf(lua_State* L);
+
+// Held around every call from C++ into Lua; closes a state disposed meanwhile on the way out.
+class CallScope {
+ public:
+  explicit CallScope(Core& core) : core_(core.shared_from_this()) { ++core_->depth; }
+  ~CallScope() {
+    if (--core_->depth == 0 && core_->disposed) core_->Close();
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  std::shared_ptr<Core> core_;
+};
+
+// Calls the function below `nargs` arguments under a traceback handler. On failure the stack
+// is as it was below the function and `result` holds the message and traceback.
+bool PCall(lua_State* L, int nargs, int nresults, LuaResult& result);
+
+// Stack traceback of `co` (levels from `level`), as luaL_traceback writes it.
+std::string Traceback(lua_State* L, lua_State* co, int level);
+
+// Pushes the table at dotted `path` from the globals, creating missing tables; false (nothing
+// pushed) when a segment is empty or holds a non-table.
+bool PushTablePath(lua_State* L, std::string_view path, bool create);
+// Splits "a.b.c" into the table path "a.b" (pushed) and the last key; false when invalid.
+bool PushParentOf(lua_State* L, std::string_view path, bool create, std::string& key);
+
+void OpenSafeLibraries(lua_State* L, Core& core);
+void InstallObjectSupport(lua_State* L, Core& core);
+void InstallWaits(lua_State* L);
+std::unique_ptr<RoutineBody> MakeRoutineBody(Core& core, const LuaValue& target);
+size_t AddExposedType(Core& core, std::string_view name, std::function<bool(Object*)> is);
+
+}  // namespace engine::lua_detail

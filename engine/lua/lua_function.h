@@ -1,0 +1,89 @@
+// Lua functions held by C++: LuaFunction answers every result as LuaValues; LuaCallback<Sig>
+// is the typed form, used like a std::function. Both do nothing once the environment is gone.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/lua/lua_convert.h"
+
+namespace engine {
+
+struct LuaResult {
+  bool ok = false;
+  std::vector<LuaValue> values;
+  std::string error;      // the error message, with the chunk name and line where Lua has them
+  std::string traceback;  // "stack traceback:" and the frames of the failed call
+  bool disposed = false;  // refused: the environment was disposed
+};
+
+class LuaFunction {
+ public:
+  using Pusher = std::function<int(lua_State*)>;  // pushes args, answers count
+  using Reader = std::function<void(lua_State*, int first, int count)>;  // reads results
+
+  LuaFunction() = default;
+  explicit LuaFunction(LuaRef ref) : ref_(std::move(ref)) {}
+
+  // The environment lives and the value is a function.
+  bool valid() const { return ref_.IsFunction(); }
+  const LuaRef& ref() const { return ref_; }
+
+  template <class... A>
+  LuaResult Call(const A&... args) const {
+    return CallWith(
+        [&]([[maybe_unused]] lua_State* L) {
+          (LuaConvert<std::decay_t<A>>::Push(L, args), ...);
+          return static_cast<int>(sizeof...(A));
+        },
+        nullptr);
+  }
+  // `read` sees the results on the stack; without it they are returned as values.
+  LuaResult CallWith(const Pusher& push, const Reader& read) const;
+
+ private:
+  LuaRef ref_;
+};
+
+template <class Sig>
+class LuaCallback;
+
+// A failure inside the function is logged with its traceback and answers R's default.
+template <class R, class... A>
+class LuaCallback<R(A...)> {
+ public:
+  LuaCallback() = default;
+  explicit LuaCallback(LuaFunction fn) : fn_(std::move(fn)) {}
+  bool valid() const { return fn_.valid(); }
+
+  R operator()(A... args) const {
+    using Out = std::conditional_t<std::is_void_v<R>, int, std::decay_t<R>>;
+    [[maybe_unused]] Out out{};
+    LuaFunction::Reader read = nullptr;
+    if constexpr (!std::is_void_v<R>) {
+      read = [&out](lua_State* L, int first, int count) {
+        if (count == 0 || lua_isnil(L, first)) return;
+        try {
+          out = LuaConvert<Out>::To(L, first);
+        } catch (const std::exception& e) {
+          Log::Error(std::string("Lua callback result: ") + e.what());
+        }
+      };
+    }
+    LuaResult r = fn_.CallWith(
+        [&]([[maybe_unused]] lua_State* L) {
+          (LuaConvert<std::decay_t<A>>::Push(L, args), ...);
+          return static_cast<int>(sizeof...(A));
+        },
+        read);
+    if (!r.ok && !r.disposed) Log::Error("Lua callback failed: " + r.error + "\n" + r.traceback);
+    if constexpr (!std::is_void_v<R>) return out;
+  }
+
+ private:
+  LuaFunction fn_;
+};
+
+}  // namespace engine
