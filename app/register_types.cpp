@@ -6,6 +6,7 @@
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
+#include "src/scripting/host/scripting_types.h"
 
 namespace mossbay {
 
@@ -16,6 +17,7 @@ void RegisterAppTypes() {
   RegisterLogSwitcherTypes();
   RegisterApplicationTypes();
   RegisterLaunchTypes();
+  RegisterScriptingTypes();
 }
 
 }  // namespace mossbay

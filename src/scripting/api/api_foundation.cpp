@@ -1,0 +1,243 @@
+// The framework helpers for scripts: CoroutineManager, ORVEL.Extensions, SettingReader with the
+// SettingAsset record, StringUtils.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "src/foundation/extensions/extensions.h"
+#include "src/foundation/extensions/string_utils.h"
+#include "src/foundation/routines/coroutine_manager.h"
+#include "src/foundation/settings/setting_asset.h"
+#include "src/foundation/settings/setting_reader.h"
+#include "src/scripting/api/api_installers.h"
+#include "src/scripting/api/api_support.h"
+
+namespace engine {
+
+// {key = ..., value = ...}
+template <>
+struct LuaConvert<mossbay::keyValuePair> {
+  static void Push(lua_State* L, const mossbay::keyValuePair& p) {
+    lua_createtable(L, 0, 2);
+    LuaConvert<std::string>::Push(L, p.key);
+    lua_setfield(L, -2, "key");
+    LuaConvert<std::string>::Push(L, p.value);
+    lua_setfield(L, -2, "value");
+  }
+  static mossbay::keyValuePair To(lua_State* L, int i) {
+    if (!lua_istable(L, i)) lua_detail::ThrowBadArg(L, i, "{key, value} table");
+    i = lua_absindex(L, i);
+    mossbay::keyValuePair p;
+    lua_getfield(L, i, "key");
+    if (!lua_isnil(L, -1)) p.key = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_getfield(L, i, "value");
+    if (!lua_isnil(L, -1)) p.value = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 2);
+    return p;
+  }
+};
+
+}  // namespace engine
+
+namespace mossbay::script_api {
+
+namespace {
+
+// A list of functions for the one-by-one routines.
+ActionList ToActionList(lua_State* L, int i) {
+  if (!lua_istable(L, i)) engine::lua_detail::ThrowBadArg(L, i, "list of functions");
+  auto list = std::make_shared<std::vector<Action>>();
+  const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, i));
+  for (lua_Integer k = 1; k <= n; ++k) {
+    lua_rawgeti(L, i, k);
+    const bool fn = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (!fn) throw engine::LuaArgError("list of functions expected, item " + std::to_string(k));
+  }
+  for (lua_Integer k = 1; k <= n; ++k) {
+    lua_rawgeti(L, i, k);
+    list->push_back(CallbackArg<void()>(L, -1));
+    lua_pop(L, 1);
+  }
+  return list;
+}
+
+// A routine target: a function, a coroutine, or a table with a Run method.
+bool IsRoutineTarget(lua_State* L, int i) {
+  if (lua_isfunction(L, i) || lua_isthread(L, i)) return true;
+  if (!lua_istable(L, i)) return false;
+  lua_getfield(L, i, "Run");
+  const bool run = lua_isfunction(L, -1);
+  lua_pop(L, 1);
+  return run;
+}
+
+void InstallCoroutineManager(engine::LuaEnv& env) {
+  engine::LuaEnv* owner = &env;
+  env.Expose("CoroutineManager")
+      .Value("MaxRunningCoroutinesCount", std::int64_t{CoroutineManager::MaxRunningCoroutinesCount})
+      // DoAction(routine) answers the routine's id; DoAction({f1, f2, ...}) runs one a frame.
+      .Function("DoAction",
+                [owner](lua_State* L) -> int {
+                  CoroutineManager* manager = CoroutineManager::Instance();
+                  if (IsRoutineTarget(L, 1)) {
+                    auto body = owner->MakeRoutine(Arg<engine::LuaValue>(L, 1));
+                    CoroutineRunner* runner = manager->runner();
+                    if (!body || !runner) return Push(L, std::int64_t{0});
+                    return Push(L,
+                                static_cast<std::int64_t>(runner->StartRoutine(std::move(body))));
+                  }
+                  manager->DoAction(ToActionList(L, 1));
+                  return 0;
+                })
+      .Function("DoActionWithDelay",
+                [](lua_State* L) -> int {
+                  CoroutineManager::Instance()->DoActionWithDelay(ToActionList(L, 1),
+                                                                  Arg<float>(L, 2));
+                  return 0;
+                })
+      .Function("QueueAction",
+                [](lua_State* L) -> int {
+                  CoroutineManager::Instance()->QueueAction(Arg<std::string>(L, 1),
+                                                            CallbackArg<void()>(L, 2));
+                  return 0;
+                })
+      .Function("ImmediateAction",
+                [](lua_State* L) -> int {
+                  CoroutineManager::Instance()->ImmediateAction(CallbackArg<void()>(L, 1));
+                  return 0;
+                })
+      .Function("ClearQueue",
+                [](std::string taskName) { CoroutineManager::Instance()->ClearQueue(taskName); });
+}
+
+void InstallExtensions(engine::LuaEnv& env) {
+  using X = ORVEL::Extensions;
+  env.Expose("ORVEL.Extensions")
+      // "a/b/c" for a scene object, "/a/b/c" for a transform, "" for nil.
+      .Function("GetHierarchyPath",
+                [](lua_State* L) -> int {
+                  engine::Object* o = Arg<engine::Object*>(L, 1);
+                  if (auto* t = dynamic_cast<engine::Transform*>(o)) {
+                    return Push(L, X::GetHierarchyPath(t));
+                  }
+                  if (o && !dynamic_cast<engine::SceneObject*>(o)) {
+                    throw engine::LuaArgError("scene object or transform expected");
+                  }
+                  return Push(L, X::GetHierarchyPath(static_cast<engine::SceneObject*>(o)));
+                })
+      .Function("FindByHierarchyPath",
+                [](std::string path) { return X::FindByHierarchyPath(path); })
+      // By registered type name.
+      .Function("GetOrAddComponent",
+                [](engine::Component* c, std::string type) -> engine::Component* {
+                  if (!c || !c->sceneObject()) return nullptr;
+                  engine::Component* found = c->sceneObject()->GetComponent(type);
+                  return found ? found : c->sceneObject()->AddComponent(type);
+                })
+      .Function("GetRandom",
+                [](lua_State* L) -> int {
+                  if (!lua_istable(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "array table");
+                  const auto n = static_cast<std::size_t>(lua_rawlen(L, 1));
+                  if (n == 0) return 0;
+                  lua_rawgeti(L, 1, static_cast<lua_Integer>(mossbay::detail::RandomIndex(n) + 1));
+                  return 1;
+                })
+      // nil, an empty table and an empty string count as empty.
+      .Function("IsEmpty",
+                [](lua_State* L) -> int {
+                  bool empty = lua_isnoneornil(L, 1);
+                  if (lua_istable(L, 1)) {
+                    lua_pushnil(L);
+                    empty = lua_next(L, 1) == 0;
+                  } else if (lua_type(L, 1) == LUA_TSTRING) {
+                    empty = lua_rawlen(L, 1) == 0;
+                  }
+                  lua_settop(L, 0);
+                  return Push(L, empty);
+                })
+      .Function("IsNotEmpty", [](lua_State* L) -> int {
+        bool empty = lua_isnoneornil(L, 1);
+        if (lua_istable(L, 1)) {
+          lua_pushnil(L);
+          empty = lua_next(L, 1) == 0;
+        } else if (lua_type(L, 1) == LUA_TSTRING) {
+          empty = lua_rawlen(L, 1) == 0;
+        }
+        lua_settop(L, 0);
+        return Push(L, !empty);
+      });
+  // DistinctBy takes a key function, which only Lua can call: written in Lua over the array.
+  env.Run(R"(
+    local ext = ORVEL.Extensions
+    function ext.DistinctBy(source, key)
+      local seen, out = {}, {}
+      for _, v in ipairs(source or {}) do
+        local k = key(v)
+        if k == nil then k = seen end
+        if not seen[k] then seen[k] = true; out[#out + 1] = v end
+      end
+      return out
+    end)",
+          "=ORVEL.Extensions");
+}
+
+template <class M>
+void Field(engine::LuaTypeBuilder<SettingAsset>& type, const char* name, M SettingAsset::*m) {
+  type.Property(
+      name, [m](SettingAsset* a) { return a->*m; }, [m](SettingAsset* a, M v) { a->*m = v; });
+}
+
+void InstallSettings(engine::LuaEnv& env) {
+  env.Expose("SettingReader").Function("Asset", [] {
+    return static_cast<engine::Object*>(SettingReader::Asset().get());
+  });
+  auto type = env.ExposeType<SettingAsset>("SettingAsset");
+  Field(type, "Language", &SettingAsset::Language);
+  Field(type, "isSingleGameApp", &SettingAsset::isSingleGameApp);
+  Field(type, "isLoadFromAssetBundle", &SettingAsset::isLoadFromAssetBundle);
+  Field(type, "GameName", &SettingAsset::GameName);
+  Field(type, "MainAppName", &SettingAsset::MainAppName);
+  Field(type, "isUseProductionServerInDebug", &SettingAsset::isUseProductionServerInDebug);
+  Field(type, "nativeInstallGame", &SettingAsset::nativeInstallGame);
+  Field(type, "IsNeedHotFix", &SettingAsset::IsNeedHotFix);
+  Field(type, "IsRealtimeHotFix", &SettingAsset::IsRealtimeHotFix);
+  Field(type, "IsStaging", &SettingAsset::IsStaging);
+  Field(type, "IsEducationalApp", &SettingAsset::IsEducationalApp);
+  Field(type, "IsUsingServer", &SettingAsset::IsUsingServer);
+  Field(type, "IsClearCache", &SettingAsset::IsClearCache);
+  Field(type, "PromoteGames", &SettingAsset::PromoteGames);
+  Field(type, "IsLogEnabled", &SettingAsset::IsLogEnabled);
+  Field(type, "showHealthNotice", &SettingAsset::showHealthNotice);
+  Field(type, "showOrvelGameCode", &SettingAsset::showOrvelGameCode);
+  Field(type, "code1", &SettingAsset::code1);
+  Field(type, "code2", &SettingAsset::code2);
+  Field(type, "code3", &SettingAsset::code3);
+  Field(type, "code4", &SettingAsset::code4);
+  Field(type, "code5", &SettingAsset::code5);
+  Field(type, "code6", &SettingAsset::code6);
+}
+
+void InstallStringUtils(engine::LuaEnv& env) {
+  // The delimiter text's first character splits; malformed pieces raise an error.
+  env.Expose("StringUtils")
+      .Function("ToFloatArray",
+                [](std::string str, std::string delimiter) {
+                  return StringUtils::ToFloatArray(str, std::string_view(delimiter));
+                })
+      .Function("ToIntArray", [](std::string str, std::string delimiter) {
+        return StringUtils::ToIntArray(str, std::string_view(delimiter));
+      });
+}
+
+}  // namespace
+
+void InstallFoundation(engine::LuaEnv& env) {
+  InstallCoroutineManager(env);
+  InstallExtensions(env);
+  InstallSettings(env);
+  InstallStringUtils(env);
+}
+
+}  // namespace mossbay::script_api

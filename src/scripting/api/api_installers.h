@@ -1,0 +1,16 @@
+// Private to src/scripting/api: one installer per area, each filling its global tables.
+#pragma once
+
+#include "engine/lua/lua_env.h"
+
+namespace mossbay::script_api {
+
+void InstallEngineObjects(engine::LuaEnv& env);  // Object, SceneObject, Component, Transform
+void InstallEngineStatics(engine::LuaEnv& env);  // Time, Input, Screen, Log
+void InstallFoundation(engine::LuaEnv& env);     // CoroutineManager, ORVEL.Extensions, ...
+void InstallQZUtils(engine::LuaEnv& env);        // events, sources, sends, ads, promotion
+void InstallQZUtilsDevice(engine::LuaEnv& env);  // device facts, files, maths, geometry
+void InstallBridgeTypes(engine::LuaEnv& env);    // QZApplication, QZSound2D, QZAdUtils, ...
+void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
+
+}  // namespace mossbay::script_api

@@ -1,0 +1,258 @@
+// QZUtils for scripts, part two: device facts, system UI, files and property lists (as
+// tables), maths, geometry and parsing. Paths stay confined by the bridge's own checks.
+#include <string>
+#include <vector>
+
+#include "src/bridge/math/qz_utils_geometry.h"
+#include "src/bridge/math/qz_utils_math.h"
+#include "src/bridge/math/qz_utils_parse.h"
+#include "src/bridge/platform/qz_channel_utils.h"
+#include "src/bridge/platform/qz_utils_device.h"
+#include "src/bridge/platform/qz_utils_files.h"
+#include "src/scripting/api/api_installers.h"
+#include "src/scripting/api/api_support.h"
+
+namespace mossbay::script_api {
+
+namespace {
+
+namespace Q = ::mossbay::QZUtils;
+using S = std::string;
+using engine::Vec2;
+using engine::Vec3;
+
+int PushPlist(lua_State* L, const Q::PlistReadResult& r) {
+  if (!r.value) return 0;
+  PushJson(L, *r.value);
+  return 1;
+}
+
+void InstallDevice(engine::LuaEnv& env) {
+  env.Expose("QZUtils")
+      .Function("Start", &Q::Start)
+      .Function("IsFirstRunAfterInstall", &Q::IsFirstRunAfterInstall)
+      .Function("SetOrvelNativeAndroidVersion",
+                [](lua_State* L) -> int {
+                  Q::SetOrvelNativeAndroidVersion(Opt<int>(L, 1, 2));
+                  return 0;
+                })
+      .Function("GetChannelName", &Q::GetChannelName)
+      .Function("GetThisAppVerName", &Q::GetThisAppVerName)
+      .Function("GetAppBundleID", &Q::GetAppBundleID)
+      .Function("GetDeviceType", &Q::GetDeviceType)
+      .Function("GetPlatformStoreName", &Q::GetPlatformStoreName)
+      .Function("GetAnalyticsStyleDeviceType", &Q::GetAnalyticsStyleDeviceType)
+      .Function("GetDeviceOSFullname", &Q::GetDeviceOSFullname)
+      .Function("GetDeviceUID", &Q::GetDeviceUID)
+      .Function("GetLocaleCountryCode", &Q::GetLocaleCountryCode)
+      .Function("IsNetworkAvailable", &Q::IsNetworkAvailable)
+      .Function("IsWifiNetworkAvailable", &Q::IsWifiNetworkAvailable)
+      .Function("CheckPermission", [](S p) { return Q::CheckPermission(p); })
+      .Function("CheckAvailableSpace", &Q::CheckAvailableSpace)
+      .Function("HasIDFA", &Q::HasIDFA)
+      .Function("IsIPhone", &Q::IsIPhone)
+      .Function("IsIPad", &Q::IsIPad)
+      .Function("IsIPhone5", &Q::IsIPhone5)
+      .Function("IsIosLowPerformanceDevice", &Q::IsIosLowPerformanceDevice)
+      .Function("IsIosLowPerformanceDeviceIPad2", &Q::IsIosLowPerformanceDeviceIPad2)
+      .Function("IsIosLowPerformanceDeviceIPad2Mini1", &Q::IsIosLowPerformanceDeviceIPad2Mini1)
+      .Function("IsIosRetina", &Q::IsIosRetina)
+      .Function("IsAuditPackage", &Q::IsAuditPackage)
+      .Function("getIOSDisplayScaleTimes", &Q::getIOSDisplayScaleTimes)
+      .Function("GetDeviceOSVersion", &Q::GetDeviceOSVersion);
+}
+
+void InstallSystemUi(engine::LuaEnv& env) {
+  env.Expose("QZUtils")
+      .Function("OpenURL",
+                [](lua_State* L) -> int {
+                  Q::OpenURL(Arg<S>(L, 1), Opt<bool>(L, 2, false));
+                  return 0;
+                })
+      // SendEMail(allInOne) or SendEMail(to, subject, content?, attachment?).
+      .Function("SendEMail",
+                [](lua_State* L) -> int {
+                  if (lua_gettop(L) <= 1) {
+                    Q::SendEMail(Arg<S>(L, 1));
+                  } else {
+                    Q::SendEMail(Arg<S>(L, 1), Arg<S>(L, 2), Opt<S>(L, 3, {}), Opt<S>(L, 4, {}));
+                  }
+                  return 0;
+                })
+      .Function("ShowMessageBox",
+                [](lua_State* L) -> int {
+                  if (lua_gettop(L) <= 1) {
+                    Q::ShowMessageBox(Arg<S>(L, 1));
+                  } else {
+                    Q::ShowMessageBox(Arg<S>(L, 1), Arg<S>(L, 2));
+                  }
+                  return 0;
+                })
+      // (titleAndMessage, tag, fn) or (title, message, tag, fn); fn receives (tag, answer).
+      .Function("ShowMessageBoxYesNo",
+                [](lua_State* L) -> int {
+                  if (lua_type(L, 2) == LUA_TNUMBER) {
+                    Q::ShowMessageBoxYesNo(Arg<S>(L, 1), Arg<int>(L, 2),
+                                           CallbackArg<void(int, S)>(L, 3));
+                  } else {
+                    Q::ShowMessageBoxYesNo(Arg<S>(L, 1), Arg<S>(L, 2), Arg<int>(L, 3),
+                                           CallbackArg<void(int, S)>(L, 4));
+                  }
+                  return 0;
+                })
+      .Function("ShowARCamera",
+                [](lua_State* L) -> int {
+                  Q::ShowARCamera(Arg<int>(L, 1), Arg<S>(L, 2), Opt<bool>(L, 3, true),
+                                  Opt<bool>(L, 4, false), Opt<bool>(L, 5, false),
+                                  Opt<bool>(L, 6, false), CallbackArg<void(int, S)>(L, 7),
+                                  Opt<bool>(L, 8, false), Opt<S>(L, 9, {}));
+                  return 0;
+                })
+      .Function("RequestCameraPermission", &Q::RequestCameraPermission)
+      .Function("RegisterNotification", &Q::RegisterNotification)
+      .Function("ClearAllLocalNotifications", &Q::ClearAllLocalNotifications)
+      .Function("AddLocalNotification",
+                [](lua_State* L) -> int {
+                  Q::AddLocalNotification(Arg<S>(L, 1), Arg<float>(L, 2), Opt<bool>(L, 3, false),
+                                          Opt<S>(L, 4, "notifi.mp3"));
+                  return 0;
+                })
+      .Function("AddCommonLocalNotifications",
+                [](S a, S b, S c) { Q::AddCommonLocalNotifications(a, b, c); })
+      .Function("getRandomString", [](S s) { return Q::getRandomString(s); })
+      .Function("UmengEvent", [](S id, std::vector<S> values) { Q::UmengEvent(id, values); })
+      .Function("GameCenterLogin", &Q::GameCenterLogin)
+      .Function("GameCenterShowLeaderBoard", &Q::GameCenterShowLeaderBoard)
+      .Function("GameCenterShowAchievement", &Q::GameCenterShowAchievement)
+      .Function("GameCenterSubmitScore",
+                [](std::int64_t s, S c) { Q::GameCenterSubmitScore(s, c); })
+      .Function("GameCenterSubmitAchievement",
+                [](float p, S a) { Q::GameCenterSubmitAchievement(p, a); })
+      .Function("ShowHuaweiSignInButton", &Q::ShowHuaweiSignInButton)
+      .Function("HideHuaweiSignInButton", &Q::HideHuaweiSignInButton)
+      .Function("PlayUIImpactFeedback", &Q::PlayUIImpactFeedback)
+      // CanClick(key?, t?): a number first is the window alone.
+      .Function("CanClick",
+                [](lua_State* L) -> int {
+                  if (lua_type(L, 1) == LUA_TSTRING) {
+                    return Push(L, Q::CanClick(Arg<S>(L, 1), Opt<float>(L, 2, 0.5f)));
+                  }
+                  return Push(L, Q::CanClick(Opt<float>(L, 1, 0.5f)));
+                })
+      .Function("Md5", [](S s) { return Q::Md5(s); });
+}
+
+void InstallFiles(engine::LuaEnv& env) {
+  env.Expose("QZUtils")
+      .Function("ReadFileAllText", [](S p) { return Q::ReadFileAllText(p); })
+      .Function("ReadStreamingAssetsFileAllText",
+                [](S p) { return Q::ReadStreamingAssetsFileAllText(p); })
+      // Property lists as tables; nil when missing or of the wrong root kind.
+      .Function("ReadStreamingAssetsPlist",
+                [](lua_State* L) -> int {
+                  return PushPlist(L, Q::ReadStreamingAssetsPlist(Arg<S>(L, 1)));
+                })
+      .Function("ReadStreamingAssetsPlistArray",
+                [](lua_State* L) -> int {
+                  return PushPlist(L, Q::ReadStreamingAssetsPlistArray(Arg<S>(L, 1)));
+                })
+      .Function(
+          "GetWritableFolderPath",
+          [](lua_State* L) -> int { return Push(L, Q::GetWritableFolderPath(Opt<S>(L, 1, {}))); })
+      .Function(
+          "GetCachesFolderPath",
+          [](lua_State* L) -> int { return Push(L, Q::GetCachesFolderPath(Opt<S>(L, 1, {}))); })
+      .Function("GetTemporaryFolderPath", &Q::GetTemporaryFolderPath)
+      .Function("CreateFileName",
+                [](lua_State* L) -> int {
+                  return Push(L, Q::CreateFileName(Arg<S>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
+                                                   Opt<int>(L, 4, 3)));
+                })
+      .Function("CreateFileList",
+                [](lua_State* L) -> int {
+                  const auto list =
+                      Q::CreateFileList(Arg<S>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
+                                        Opt<int>(L, 4, 1), Opt<int>(L, 5, 3));
+                  std::vector<S> out;
+                  for (int i = 0; i < list.size(); ++i) out.push_back(list[i]);
+                  return Push(L, out);
+                })
+      .Function("QueryAllFilePaths", [](lua_State* L) -> int {
+        return Push(L, Q::QueryAllFilePaths(Arg<S>(L, 1), Opt<bool>(L, 2, false),
+                                            Opt<std::vector<S>>(L, 3, {})));
+      });
+}
+
+void InstallMaths(engine::LuaEnv& env) {
+  env.Expose("QZUtils")
+      .Function("HighPerformanceSin", &Q::HighPerformanceSin)
+      .Function("HighPerformanceCos", &Q::HighPerformanceCos)
+      .Function("Sqrt", &Q::Sqrt)
+      .Function("Clamp",
+                [](lua_State* L) -> int {
+                  return Push(L, Q::Clamp(Arg<float>(L, 1), Arg<float>(L, 2), Arg<float>(L, 3),
+                                          Arg<float>(L, 4), Opt<float>(L, 5, 2.f)));
+                })
+      .Function("Hue2RGB",
+                [](lua_State* L) -> int {
+                  return Push(L, Q::Hue2RGB(Arg<int>(L, 1), Opt<float>(L, 2, 1.f)));
+                })
+      .Function("RGB2Hue", [](engine::Color c) { return Q::RGB2Hue(c); })
+      .Function("RandomInt", &Q::RandomInt)
+      .Function("GetSystemYMDHMS", &Q::GetSystemYMDHMS)
+      .Function("GetSystemYMD", &Q::GetSystemYMD)
+      // Numbers, 2D and 3D vectors (a table with z is 3D).
+      .Function("Dp2Pixel",
+                [](lua_State* L) -> int {
+                  if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Dp2Pixel(Arg<float>(L, 1)));
+                  lua_getfield(L, 1, "z");
+                  const bool is3 = !lua_isnil(L, -1);
+                  lua_pop(L, 1);
+                  return is3 ? Push(L, Q::Dp2Pixel(Arg<Vec3>(L, 1)))
+                             : Push(L, Q::Dp2Pixel(Arg<Vec2>(L, 1)));
+                })
+      .Function("Pixel2Dp",
+                [](lua_State* L) -> int {
+                  if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Pixel2Dp(Arg<float>(L, 1)));
+                  lua_getfield(L, 1, "z");
+                  const bool is3 = !lua_isnil(L, -1);
+                  lua_pop(L, 1);
+                  return is3 ? Push(L, Q::Pixel2Dp(Arg<Vec3>(L, 1)))
+                             : Push(L, Q::Pixel2Dp(Arg<Vec2>(L, 1)));
+                })
+      .Function("IsPointInPoly",
+                [](Vec2 p, std::vector<Vec2> poly) { return Q::IsPointInPoly(p, poly); })
+      // Answers (onSegment, closest, distance).
+      .Function("ClosestPointOnLine",
+                [](lua_State* L) -> int {
+                  Vec2 closest{0};
+                  float distance = 0;
+                  const bool on = Q::ClosestPointOnLine(Arg<Vec2>(L, 1), Arg<Vec2>(L, 2),
+                                                        Arg<Vec2>(L, 3), closest, distance);
+                  return Push(L, on, closest, distance);
+                })
+      .Function("IsPointOnLine", &Q::IsPointOnLine)
+      .Function("CalcLineIntersection", &Q::CalcLineIntersection)
+      .Function("CalcIncludedAngle",
+                [](Vec3 from, Vec3 to) { return Q::CalcIncludedAngle(from, to); })
+      .Function("OptimizePolygon",
+                [](lua_State* L) -> int {
+                  std::vector<Vec2> out;
+                  Q::OptimizePolygon(Arg<std::vector<Vec2>>(L, 1), out, Opt<float>(L, 2, 1.f));
+                  return Push(L, out);
+                })
+      .Function("ParsePositionString", [](S t) { return Q::ParsePositionString(t); })
+      .Function("ParseVector2String", [](S t) { return Q::ParseVector2String(t); })
+      .Function("ParseVector3String", [](S t) { return Q::ParseVector3String(t); });
+}
+
+}  // namespace
+
+void InstallQZUtilsDevice(engine::LuaEnv& env) {
+  InstallDevice(env);
+  InstallSystemUi(env);
+  InstallFiles(env);
+  InstallMaths(env);
+}
+
+}  // namespace mossbay::script_api

@@ -1,0 +1,117 @@
+// JSON values as Lua tables, static properties on global tables, and event helpers.
+#include "src/scripting/api/api_support.h"
+
+#include <memory>
+#include <string>
+
+namespace mossbay::script_api {
+
+namespace {
+
+template <class Json>
+void PushJsonValue(lua_State* L, const Json& j) {
+  luaL_checkstack(L, 4, "JSON value too deep");
+  switch (j.type()) {
+    case nlohmann::json::value_t::object:
+      lua_createtable(L, 0, static_cast<int>(j.size()));
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        lua_pushlstring(L, it.key().data(), it.key().size());
+        PushJsonValue(L, it.value());
+        lua_rawset(L, -3);
+      }
+      return;
+    case nlohmann::json::value_t::array: {
+      lua_createtable(L, static_cast<int>(j.size()), 0);
+      lua_Integer k = 1;
+      for (const auto& v : j) {
+        PushJsonValue(L, v);
+        lua_rawseti(L, -2, k++);
+      }
+      return;
+    }
+    case nlohmann::json::value_t::string: {
+      const auto& s = j.template get_ref<const std::string&>();
+      lua_pushlstring(L, s.data(), s.size());
+      return;
+    }
+    case nlohmann::json::value_t::boolean:
+      lua_pushboolean(L, j.template get<bool>());
+      return;
+    case nlohmann::json::value_t::number_integer:
+      lua_pushinteger(L, j.template get<std::int64_t>());
+      return;
+    case nlohmann::json::value_t::number_unsigned: {
+      const auto u = j.template get<std::uint64_t>();
+      if (u <= static_cast<std::uint64_t>(LUA_MAXINTEGER)) {
+        lua_pushinteger(L, static_cast<lua_Integer>(u));
+      } else {
+        lua_pushnumber(L, static_cast<lua_Number>(u));
+      }
+      return;
+    }
+    case nlohmann::json::value_t::number_float:
+      lua_pushnumber(L, j.template get<double>());
+      return;
+    case nlohmann::json::value_t::binary: {
+      const auto& b = j.get_binary();
+      lua_pushlstring(L, reinterpret_cast<const char*>(b.data()), b.size());
+      return;
+    }
+    default:
+      lua_pushnil(L);
+  }
+}
+
+}  // namespace
+
+void PushJson(lua_State* L, const nlohmann::json& j) {
+  PushJsonValue(L, j);
+}
+void PushJson(lua_State* L, const nlohmann::ordered_json& j) {
+  PushJsonValue(L, j);
+}
+
+void StaticProperties::Install(engine::LuaEnv& env, std::string_view tablePath) {
+  lua_State* L = env.state();
+  if (!L) return;
+  const engine::LuaRef table = env.Expose(tablePath).table();
+  auto entries = std::make_shared<const decltype(entries_)>(entries_);
+  const int top = lua_gettop(L);
+  table.Push(L);
+  lua_createtable(L, 0, 2);
+  // __index(t, k): only reached for names the table does not hold itself.
+  engine::lua_detail::PushNative(L, [entries](lua_State* S) -> int {
+    if (lua_type(S, 2) != LUA_TSTRING) return 0;
+    auto it = entries->find(std::string_view(lua_tostring(S, 2)));
+    if (it == entries->end()) return 0;
+    return it->second.get(S);
+  });
+  lua_setfield(L, -2, "__index");
+  // __newindex(t, k, v)
+  engine::lua_detail::PushNative(L, [entries](lua_State* S) -> int {
+    if (lua_type(S, 2) == LUA_TSTRING) {
+      auto it = entries->find(std::string_view(lua_tostring(S, 2)));
+      if (it != entries->end()) {
+        if (!it->second.set) {
+          throw engine::LuaArgError(std::string("'") + lua_tostring(S, 2) + "' is read-only");
+        }
+        it->second.set(S, 3);
+        return 0;
+      }
+    }
+    lua_settop(S, 3);
+    lua_rawset(S, 1);
+    return 0;
+  });
+  lua_setfield(L, -2, "__newindex");
+  lua_setmetatable(L, -2);
+  lua_settop(L, top);
+}
+
+namespace detail {
+void ThrowGone() {
+  throw engine::LuaArgError("attempt to use a destroyed object");
+}
+}  // namespace detail
+
+}  // namespace mossbay::script_api

@@ -1,0 +1,203 @@
+// Private to src/scripting/api: argument helpers, the extra conversions the host types need
+// (optionals, lists, enumerations, JSON values as tables), static properties on a type's table
+// and events as subscription tables.
+#pragma once
+
+#include <lua.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/lua/lua_env.h"
+#include "src/foundation/core/event.h"
+
+namespace engine {
+
+template <class T>
+struct LuaConvert<std::optional<T>> {
+  static void Push(lua_State* L, const std::optional<T>& v) {
+    if (v) {
+      LuaConvert<T>::Push(L, *v);
+    } else {
+      lua_pushnil(L);
+    }
+  }
+  static std::optional<T> To(lua_State* L, int i) {
+    if (lua_isnoneornil(L, i)) return std::nullopt;
+    return LuaConvert<T>::To(L, i);
+  }
+};
+
+// Lists cross as arrays (1-based).
+template <class T>
+struct LuaConvert<std::vector<T>> {
+  static void Push(lua_State* L, const std::vector<T>& v) {
+    lua_createtable(L, static_cast<int>(v.size()), 0);
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      LuaConvert<T>::Push(L, v[k]);
+      lua_rawseti(L, -2, static_cast<lua_Integer>(k + 1));
+    }
+  }
+  static std::vector<T> To(lua_State* L, int i) {
+    if (lua_isnoneornil(L, i)) return {};
+    if (!lua_istable(L, i)) lua_detail::ThrowBadArg(L, i, "array table");
+    i = lua_absindex(L, i);
+    std::vector<T> out;
+    const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, i));
+    out.reserve(static_cast<std::size_t>(n));
+    for (lua_Integer k = 1; k <= n; ++k) {
+      lua_rawgeti(L, i, k);
+      try {
+        out.push_back(LuaConvert<T>::To(L, -1));
+      } catch (...) {
+        lua_pop(L, 1);
+        throw;
+      }
+      lua_pop(L, 1);
+    }
+    return out;
+  }
+};
+
+// Enumerations cross as their numbers.
+template <class T>
+struct LuaConvert<T, std::enable_if_t<std::is_enum_v<T>>> {
+  using U = std::underlying_type_t<T>;
+  static void Push(lua_State* L, T v) { LuaConvert<U>::Push(L, static_cast<U>(v)); }
+  static T To(lua_State* L, int i) { return static_cast<T>(LuaConvert<U>::To(L, i)); }
+};
+
+}  // namespace engine
+
+namespace mossbay::script_api {
+
+template <class T>
+T Arg(lua_State* L, int i) {
+  return engine::LuaConvert<T>::To(L, i);
+}
+// The argument, or `fallback` when it is missing or nil.
+template <class T>
+T Opt(lua_State* L, int i, T fallback) {
+  return lua_isnoneornil(L, i) ? fallback : Arg<T>(L, i);
+}
+template <class... R>
+int Push(lua_State* L, const R&... r) {
+  (engine::LuaConvert<R>::Push(L, r), ...);
+  return static_cast<int>(sizeof...(R));
+}
+
+// A Lua function argument as a host callback; empty for nil, an error for anything else.
+template <class Sig>
+std::function<Sig> CallbackArg(lua_State* L, int i) {
+  if (lua_isnoneornil(L, i)) return {};
+  if (!lua_isfunction(L, i)) engine::lua_detail::ThrowBadArg(L, i, "function");
+  engine::LuaCallback<Sig> cb{engine::LuaFunction(engine::LuaRef::FromStack(L, i))};
+  return [cb](auto&&... a) { return cb(std::forward<decltype(a)>(a)...); };
+}
+
+// Any JSON value as plain Lua values: objects and arrays as tables, binary as a byte string.
+void PushJson(lua_State* L, const nlohmann::json& j);
+void PushJson(lua_State* L, const nlohmann::ordered_json& j);
+
+// Read and write members of a global table that are backed by host state (`Type.Mute = true`).
+// Names not listed here stay plain fields of the table.
+class StaticProperties {
+ public:
+  using Getter = std::function<int(lua_State*)>;        // pushes the value
+  using Setter = std::function<void(lua_State*, int)>;  // reads the value at the index
+
+  template <class T>
+  StaticProperties& Add(std::string name, std::function<T()> get, std::function<void(T)> set = {}) {
+    Entry& e = entries_[std::move(name)];
+    e.get = [get](lua_State* L) { return Push(L, get()); };
+    if (set) e.set = [set](lua_State* L, int i) { set(Arg<T>(L, i)); };
+    return *this;
+  }
+  // Sets the metatable of the global table `tablePath` (created when missing).
+  void Install(engine::LuaEnv& env, std::string_view tablePath);
+
+ private:
+  struct Entry {
+    Getter get;
+    Setter set;
+  };
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+// --- events -----------------------------------------------------------------------------------
+//
+// An event reaches scripts as a table of two functions: Add(fn) subscribes a Lua function and
+// answers its handle (an integer); Remove(handle) ends that subscription and answers whether it
+// was one. The function receives the event's arguments. Once its environment is disposed a
+// subscription does nothing and drops itself at the next raise.
+
+template <class... Args>
+using EventSource = std::function<Event<Args...>*()>;  // null: the owner is gone
+
+namespace detail {
+[[noreturn]] void ThrowGone();
+
+template <class... Args>
+engine::LuaNative EventAdd(EventSource<Args...> source) {
+  return [source](lua_State* L) -> int {
+    Event<Args...>* ev = source();
+    if (!ev) ThrowGone();
+    if (!lua_isfunction(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "function");
+    engine::LuaCallback<void(std::decay_t<Args>...)> cb{
+        engine::LuaFunction(engine::LuaRef::FromStack(L, 1))};
+    auto id = std::make_shared<EventHandle>(0);
+    *id = ev->Subscribe([ev, cb, id](Args... a) {
+      if (!cb.valid()) {
+        ev->Unsubscribe(*id);
+        return;
+      }
+      cb(a...);
+    });
+    return Push(L, *id);
+  };
+}
+
+template <class... Args>
+engine::LuaNative EventRemove(EventSource<Args...> source) {
+  return [source](lua_State* L) -> int {
+    Event<Args...>* ev = source();
+    if (!ev) ThrowGone();
+    return Push(L, ev->Unsubscribe(Arg<EventHandle>(L, 1)));
+  };
+}
+}  // namespace detail
+
+// A static event as the global table `path`.
+template <class... Args>
+void ExposeEvent(engine::LuaEnv& env, std::string_view path, Event<Args...>& ev) {
+  EventSource<Args...> source = [&ev] { return &ev; };
+  env.Expose(path)
+      .Function("Add", detail::EventAdd<Args...>(source))
+      .Function("Remove", detail::EventRemove<Args...>(source));
+}
+
+// Pushes the subscription table of an event that lives in an engine object.
+template <class T, class... Args>
+int PushMemberEvent(lua_State* L, T* owner, Event<Args...> T::*member) {
+  engine::Ref<T> ref(owner);
+  EventSource<Args...> source = [ref, member]() -> Event<Args...>* {
+    T* o = ref.get();
+    return o ? &(o->*member) : nullptr;
+  };
+  lua_createtable(L, 0, 2);
+  engine::lua_detail::PushNative(L, detail::EventAdd<Args...>(source));
+  lua_setfield(L, -2, "Add");
+  engine::lua_detail::PushNative(L, detail::EventRemove<Args...>(source));
+  lua_setfield(L, -2, "Remove");
+  return 1;
+}
+
+}  // namespace mossbay::script_api

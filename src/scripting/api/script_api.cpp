@@ -1,0 +1,19 @@
+// Fills an environment with every host type scripts may use.
+#include "src/scripting/api/script_api.h"
+
+#include "src/scripting/api/api_installers.h"
+
+namespace mossbay {
+
+void InstallScriptApi(engine::LuaEnv& env) {
+  if (!env.alive()) return;
+  script_api::InstallEngineObjects(env);
+  script_api::InstallEngineStatics(env);
+  script_api::InstallFoundation(env);
+  script_api::InstallQZUtils(env);
+  script_api::InstallQZUtilsDevice(env);
+  script_api::InstallBridgeTypes(env);
+  script_api::InstallContent(env);
+}
+
+}  // namespace mossbay

@@ -1,0 +1,68 @@
+#include "src/scripting/host/lua_behaviour_main.h"
+
+#include "engine/core/log.h"
+#include "src/content/bundles/resources_manager.h"
+#include "src/scripting/host/lua_manager_main.h"
+
+namespace mossbay {
+
+void LuaBehaviourMain::StartScript() {
+  LuaClassBinding::StartArgs args;
+  if (LuaManagerMain* manager = LuaManagerMain::Instance()) args.env = manager->GetLuaEnv();
+  args.self = this;
+  args.script = luaScript.get();
+  args.injections.push_back(&injections);
+  args.bindEnableDisable = false;
+  binding_.Start(args);
+  binding_.Call(binding_.Awake);
+}
+
+void LuaBehaviourMain::SetScript(const std::string& assetname) {
+  luaScript = std::dynamic_pointer_cast<engine::TextAsset>(
+      ResourcesManager::LoadMainAppResource(typeid(engine::TextAsset), assetname));
+  if (binding_.started()) {
+    engine::Log::Error("the script was setup!Don't set again");
+    return;
+  }
+  if (!luaScript) {
+    engine::Log::Error("your script path is error!please check filepath!");
+    return;
+  }
+  isManualSetScript = true;
+  StartScript();
+  binding_.Call(binding_.Start_);
+}
+
+void LuaBehaviourMain::ApplicationDidEnterBackground() {
+  binding_.Call(binding_.ApplicationDidEnterBackground);
+}
+void LuaBehaviourMain::ApplicationWillEnterForeground() {
+  binding_.Call(binding_.ApplicationWillEnterForeground);
+}
+
+void LuaBehaviourMain::OnCreate() {
+  if (luaScript && !isManualSetScript) StartScript();
+}
+
+void LuaBehaviourMain::OnStart() {
+  if (!isManualSetScript) binding_.Call(binding_.Start_);
+}
+
+void LuaBehaviourMain::OnFocus(bool focused) {
+  binding_.Call(binding_.OnApplicationFocus, focused);
+}
+
+void LuaBehaviourMain::OnDestroy() {
+  try {
+    binding_.Call(binding_.Find("Delete"));
+    binding_.Call(binding_.OnDestroy);
+  } catch (...) {
+    binding_.Release();
+    injections.clear();
+    throw;
+  }
+  binding_.Release();
+  injections.clear();
+}
+
+}  // namespace mossbay

@@ -1,0 +1,54 @@
+// What the two Lua owners share: the environment, its updater, the per-frame housekeeping and
+// the forwarding of scene loads and application quit to the GameMain table.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/lua/lua_env.h"
+#include "src/scripting/host/lua_updater.h"
+
+namespace mossbay {
+
+class LuaOwner {
+ public:
+  explicit LuaOwner(std::string envName) : envName_(std::move(envName)) {}
+  ~LuaOwner() { Dispose(); }
+  LuaOwner(const LuaOwner&) = delete;
+  LuaOwner& operator=(const LuaOwner&) = delete;
+
+  // The current environment, or null. Holders of the shared pointer never dangle: once the
+  // owner disposes it, every call into it does nothing.
+  const std::shared_ptr<engine::LuaEnv>& env() const { return env_; }
+  engine::LuaEnv* get() const { return env_.get(); }
+
+  // A new environment with `loader`; the previous one is disposed first.
+  void Create(engine::LuaModuleLoader loader);
+  // Requires `CommonMain` and binds the per-frame globals through the updater on `object`.
+  void RequireCommonAndBind(engine::SceneObject* object);
+  LuaUpdater* updater() const { return updater_.get(); }
+  // Empties the updater, disposes the environment and forgets it.
+  void Dispose();
+
+  // Per frame: housekeeping, and a full collection on every 100th frame.
+  void Tick();
+
+  // The scene-loaded notification reaches GameMain.OnLevelWasLoaded while `started` says so.
+  void SubscribeSceneLoaded(std::function<bool()> started);
+  // Call from the owner's destruction hook, while the world still exists.
+  void UnsubscribeSceneLoaded();
+  // Application quit: unsubscribes and runs "GameMain.OnApplicationQuit()" when started.
+  void Quit(bool started);
+
+ private:
+  std::string envName_;
+  std::shared_ptr<engine::LuaEnv> env_;
+  engine::Ref<LuaUpdater> updater_;
+  int sceneSubscription_ = 0;
+  // The handler holds it weakly, so it never reaches an owner that is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace mossbay

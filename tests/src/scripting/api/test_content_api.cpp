@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "engine/storage/folders.h"
+#include "src/content/catalogue/summary_model.h"
+#include "src/content/launch/game_manager.h"
+#include "src/foundation/settings/setting_asset.h"
+#include "src/foundation/settings/setting_reader.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/src/scripting/api/script_fixture.h"
+#include "tools/packer/pack_game.h"
+
+namespace scriptapitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContentApiTest : public ScriptTest {
+ public:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    mossbay::RegisterSettingTypes();
+    mossbay::RegisterLaunchTypes();
+    for (const char* d : {"persistent", "shipped", "builtin"})
+      fs::create_directories(temp.path() / d);
+    engine::Folders::SetPersistentData(temp.path() / "persistent");
+    engine::Folders::SetShippedAssets(temp.path() / "shipped");
+    engine::Folders::SetBuiltinResources(temp.path() / "builtin");
+    std::ofstream(temp.path() / "builtin" / "SettingAsset.asset")
+        << R"({"type": "SettingAsset", "fields": {"GameName": "Abc"}})";
+  }
+  void TearDown() override {
+    ScriptTest::TearDown();
+    engine::Folders::ResetForTests();
+  }
+  void Pack(const std::string& map, const std::string& file) {
+    const fs::path source = temp.path() / ("source" + std::to_string(packs_++));
+    fs::create_directories((source / file).parent_path());
+    std::ofstream(source / file) << "x";
+    std::string error;
+    ASSERT_TRUE(mossbay::PackGameFromText(source, map, temp.path() / "persistent" / "AssetBundle",
+                                          {}, &error))
+        << error;
+  }
+  bool RunUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  engine::testing::TempFolder temp;
+  int packs_ = 0;
+};
+
+// GameManager.StartGame from a script raises the script's start-game callback once the game's
+// content has launched; the sub-game manager then reports ready.
+TEST_F(ContentApiTest, StartGameRaisesTheLuaCallback) {
+  Pack(R"({"game": "mainapp", "version": 3, "packages": [
+        {"name": "mainapp/prefabs", "assets": ["Assets/MainApp/Prefabs"]}]})",
+       "Assets/MainApp/Prefabs/a.txt");
+  Pack(R"({"game": "Game001", "version": 2, "packages": [
+        {"name": "game001/ui", "assets": ["Assets/Game/game001/UI"]}]})",
+       "Assets/Game/game001/UI/a.txt");
+  Run(R"(
+    started = 0
+    local gm = GameManager.Instance()
+    gm.onStartGameCallback.Add(function()
+      started = started + 1
+      ready = AssetBundleSubGameManager.Instance():IsReady()
+      pack = AssetBundleSubGameManager.Instance().GamePackName
+    end)
+    gm:StartGame("Game001"))");
+  ASSERT_TRUE(RunUntil([&] { return std::get<std::int64_t>(Global("started")) == 1; }));
+  EXPECT_EQ(std::get<bool>(Global("ready")), true);
+  EXPECT_EQ(std::get<std::string>(Global("pack")), "game001");
+  Run("folder = ResourcesManager.GAME_FOLDER");
+  EXPECT_EQ(std::get<std::string>(Global("folder")), "game001");
+}
+
+// The summary and its records reach scripts as tables; no summary is nil.
+TEST_F(ContentApiTest, SummaryRecordsAsTables) {
+  Run("none = GameManager.SummaryInfo() == nil");
+  EXPECT_EQ(std::get<bool>(Global("none")), true);
+  auto summary = std::make_shared<mossbay::SummaryModel>();
+  summary->gameconfig["Game001"].version = 12;
+  summary->gameconfig["Game001"].icon = mossbay::IconInfo{"i.png", 4};
+  summary->gamelist = {"Game001"};
+  mossbay::GameManager::SetSummaryInfo(summary);
+  Run(R"(
+    local s = GameManager.SummaryInfo()
+    first = s.gamelist[1]
+    local info = GameManager.Instance():GetAppResInfo("Game001")
+    version, icon = info.version, info.icon.filename
+    absent = GameManager.Instance():GetAppResInfo("nope") == nil)");
+  EXPECT_EQ(std::get<std::string>(Global("first")), "Game001");
+  EXPECT_EQ(std::get<std::int64_t>(Global("version")), 12);
+  EXPECT_EQ(std::get<std::string>(Global("icon")), "i.png");
+  EXPECT_EQ(std::get<bool>(Global("absent")), true);
+}
+
+// The setting record is read and written through its fields.
+TEST_F(ContentApiTest, SettingAssetFields) {
+  Run(R"(
+    local s = SettingReader.Asset()
+    name = s.GameName
+    s.PromoteGames = {{key = "k", value = "v"}}
+    s.IsLogEnabled = true)");
+  EXPECT_EQ(std::get<std::string>(Global("name")), "Abc");
+  auto asset = mossbay::SettingReader::Asset();
+  ASSERT_TRUE(asset);
+  ASSERT_EQ(asset->PromoteGames.size(), 1u);
+  EXPECT_EQ(asset->PromoteGames[0].value, "v");
+  EXPECT_TRUE(asset->IsLogEnabled);
+}
+
+}  // namespace
+}  // namespace scriptapitest

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_object.h"
+#include "src/scripting/host/lua_behaviour.h"
+#include "src/scripting/host/lua_behaviour_main.h"
+#include "src/scripting/host/lua_behaviour_messages.h"
+#include "src/scripting/host/lua_manager.h"
+#include "src/scripting/host/lua_manager_main.h"
+#include "tests/src/scripting/host/host_fixture.h"
+
+namespace mossbay {
+namespace {
+
+// One object under a root, carrying a LuaBehaviour (or `type`) with the script asset `script`.
+std::string Doc(const std::string& name, const std::string& script,
+                const std::string& type = "LuaBehaviour") {
+  return R"({"objects": [{"id": 1, "name": "Root"}, {"id": 2, "name": ")" + name +
+         R"(", "parent": 1, "components": [{"id": 3, "type": ")" + type +
+         R"(", "fields": {"luaScript": {"asset": ")" + script + R"("}}}]}]})";
+}
+
+constexpr const char* kCounter = R"(
+local C = {}
+C.__index = C
+function C.New() return setmetatable({calls = {}}, C) end
+local function note(self, what) self.calls[#self.calls + 1] = what end
+function C:Awake() note(self, 'Awake') end
+function C:OnEnable() note(self, 'OnEnable') end
+function C:OnDisable() note(self, 'OnDisable') end
+function C:Start() note(self, 'Start') end
+function C:OnTriggerStay2D(other) self.stayed = other end
+function C:OnDestroy() _G.destroyed = (_G.destroyed or 0) + 1 end
+return C
+)";
+
+using LuaBehaviours = hosttest::HostTest;
+
+// Inherited lifecycle functions are found and called in order; only the matching forwarder is
+// added, and it passes the other collider.
+TEST_F(LuaBehaviours, LifecycleAndForwardersFollowTheInstance) {
+  engine::SceneObject* root = Build(Doc("Counter", "Counter"), {{"Counter", kCounter}});
+  ASSERT_TRUE(root);
+  engine::SceneObject* o = engine::SceneObject::Find("Counter");
+  auto* b = o->GetComponent<LuaBehaviour>();
+  Frames(1);
+  auto env = LuaManager::Instance()->GetLuaEnv();
+  env->SetGlobal("probe", b->GetTable());
+  engine::LuaResult calls = env->Run("return table.concat(probe.calls, ',')", "=test");
+  ASSERT_TRUE(calls.ok) << calls.error;
+  EXPECT_EQ(Str(calls.values.at(0)), "Awake,OnEnable,Start");
+
+  EXPECT_EQ(o->GetComponents<LuaBehaviourMessageBase>().size(), 1u);
+  auto* trigger = o->GetComponent<LuaTriggerBehaviour2D>();
+  ASSERT_TRUE(trigger);
+  trigger->OnTriggerEnter2D(root->transform());  // not defined: nothing happens
+  trigger->OnTriggerStay2D(root->transform());
+  EXPECT_EQ(Obj(b->GetTable().Get("stayed")), root->transform());
+
+  engine::Destroy(o);
+  Frames(1);
+  EXPECT_EQ(Int(env->GetGlobal("destroyed")), 1);
+}
+
+// Disposing the environment under a bound component leaves every later call a no-op.
+TEST_F(LuaBehaviours, DisposeUnderABoundComponentLeavesNoDanglingCalls) {
+  engine::SceneObject* root = Build(Doc("Counter", "Counter"), {{"Counter", kCounter}});
+  ASSERT_TRUE(root);
+  engine::SceneObject* o = engine::SceneObject::Find("Counter");
+  auto* b = o->GetComponent<LuaBehaviour>();
+  auto* trigger = o->GetComponent<LuaTriggerBehaviour2D>();
+  auto env = LuaManager::Instance()->GetLuaEnv();
+  LuaManager::Instance()->Dispose();
+  EXPECT_FALSE(env->alive());
+  EXPECT_FALSE(b->GetTable().valid());
+
+  trigger->OnTriggerStay2D(root->transform());
+  b->OnFocus(true);
+  b->ApplicationDidEnterBackground();
+  b->AnimationCallback("Awake");
+  o->SetActive(false);
+  Frames(2);
+  engine::Destroy(root);
+  Frames(1);
+  EXPECT_FALSE(Logged("failed on")) << "no hook saw a failure";
+}
+
+// A class script that does not compile, a failing New and a raising lifecycle function are
+// logged by the engine with the object's name; the other objects go on.
+TEST_F(LuaBehaviours, ScriptFailuresAreLoggedAndTheAppGoesOn) {
+  const std::map<std::string, std::string> scripts = {
+      {"Broken", "return {"},
+      {"BadNew", "return {New = function() error('no instance') end}"},
+      {"NoTable", "return {New = function() return 5 end}"},
+      {"BadStart",
+       "return {New = function() return {Start = function() error('start boom') end} end}"},
+      {"Counter", kCounter}};
+  for (const char* name : {"Broken", "BadNew", "NoTable", "BadStart", "Counter"})
+    ASSERT_TRUE(Build(Doc(name, name), scripts));
+  Frames(2);
+
+  EXPECT_TRUE(Logged("OnCreate failed on \"Broken\""));
+  EXPECT_TRUE(Logged("OnCreate failed on \"BadNew\""));
+  EXPECT_TRUE(Logged("no instance"));
+  EXPECT_TRUE(Logged("OnCreate failed on \"NoTable\""));
+  EXPECT_EQ(CountLogged("OnStart failed on \"BadStart\""), 1);
+  EXPECT_TRUE(Logged("start boom"));
+  for (const char* name : {"Broken", "BadNew", "NoTable"}) {
+    auto* b = engine::SceneObject::Find(name)->GetComponent<LuaBehaviour>();
+    EXPECT_FALSE(b->binding().Start_.valid()) << name << " has no bound functions";
+  }
+  auto* good = engine::SceneObject::Find("Counter")->GetComponent<LuaBehaviour>();
+  EXPECT_TRUE(good->GetTable().IsTable());
+  EXPECT_TRUE(LuaManager::Instance()->GetLuaEnv()->alive());
+}
+
+// Every value kind of an injection reaches the private table and the instance; a scene record
+// overwrites an own record of the same name, and "this" is the component.
+TEST_F(LuaBehaviours, InjectionsFromADocumentReachTheScript) {
+  const std::string doc = R"({"objects": [
+    {"id": 1, "name": "Root"},
+    {"id": 2, "name": "Target", "parent": 1},
+    {"id": 3, "name": "Holder", "parent": 1, "components": [{"id": 4, "type": "SceneInjections",
+      "fields": {"variables": [{"name": "shared", "valueType": 2, "strValue": "scene"}]}}]},
+    {"id": 5, "name": "Scripted", "parent": 1, "components": [{"id": 6, "type": "LuaBehaviour",
+      "fields": {"luaScript": {"asset": "Reader"}, "sceneInjections": {"ref": 4},
+        "injections": [
+          {"name": "speed", "valueType": 0, "floatValue": 2.5},
+          {"name": "count", "valueType": 1, "intValue": 7},
+          {"name": "label", "valueType": 2, "strValue": "hi", "remark": "note"},
+          {"name": "offset", "valueType": 3, "vec2Value": [1, 2]},
+          {"name": "pos", "valueType": 4, "vec3Value": [1, 2, 3]},
+          {"name": "icon", "valueType": 5, "atlasValue": {"asset": "Atlas"}},
+          {"name": "curve", "valueType": 6,
+           "aniCurve": [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0}]},
+          {"name": "target", "valueType": 7, "objValue": {"ref": 2}},
+          {"name": "targets", "valueType": 8, "listObjValue": [{"ref": 2}, {"ref": 4}]},
+          {"name": "names", "listStrValue": ["a", "b"]},
+          {"name": "shared", "valueType": 2, "strValue": "own"}]}}]}]})";
+  const char* reader = R"(return {New = function() return {Awake = function(self)
+      self.fromEnv = label.strValue .. speed.floatValue .. shared.strValue
+      self.envThis = this
+    end} end})";
+  ASSERT_TRUE(Build(doc, {{"Reader", reader}, {"Atlas", "atlas"}}));
+  auto* b = engine::SceneObject::Find("Scripted")->GetComponent<LuaBehaviour>();
+  engine::LuaRef t = b->GetTable();
+  ASSERT_TRUE(t.IsTable());
+  auto field = [&](const char* name, const char* member) {
+    const engine::LuaValue value = t.Get(name);
+    const auto* record = std::get_if<engine::LuaRef>(&value);
+    return record ? record->Get(member) : engine::LuaValue();
+  };
+  EXPECT_EQ(Str(t.Get("fromEnv")), "hi2.5scene");
+  EXPECT_EQ(Obj(t.Get("this")), b);
+  EXPECT_EQ(Obj(t.Get("envThis")), b);
+  EXPECT_EQ(Num(field("speed", "floatValue")), 2.5);
+  EXPECT_EQ(Int(field("count", "intValue")), 7);
+  EXPECT_EQ(Int(field("count", "valueType")), 1);
+  EXPECT_EQ(Str(field("label", "remark")), "note");
+  EXPECT_EQ(Str(field("shared", "strValue")), "scene");
+  engine::SceneObject* target = engine::SceneObject::Find("Target");
+  EXPECT_EQ(Obj(field("target", "objValue")), target);
+
+  auto env = LuaManager::Instance()->GetLuaEnv();
+  env->SetGlobal("probe", t);
+  engine::LuaResult r = env->Run(R"(return probe.offset.vec2Value.y, probe.pos.vec3Value.z,
+      probe.curve.aniCurve[1].value, probe.targets.listObjValue[1] == probe.target.objValue,
+      #probe.targets.listObjValue, probe.names.listStrValue[2],
+      tostring(probe.icon.atlasValue), probe.speed.objValue == nil)",
+                                 "=test");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Num(r.values.at(0)), 2.0);
+  EXPECT_EQ(Num(r.values.at(1)), 3.0);
+  EXPECT_EQ(Num(r.values.at(2)), 1.0);
+  EXPECT_TRUE(True(r.values.at(3)));
+  EXPECT_EQ(Int(r.values.at(4)), 2);
+  EXPECT_EQ(Str(r.values.at(5)), "b");
+  EXPECT_NE(Str(r.values.at(6)).find("Atlas"), std::string::npos);
+  EXPECT_TRUE(True(r.values.at(7)));
+}
+
+// The main-app component gets no enable, disable or physics calls even when defined.
+TEST_F(LuaBehaviours, MainAppComponentGetsNoEnableOrPhysics) {
+  ASSERT_TRUE(Build(Doc("Main", "Counter", "LuaBehaviourMain"), {{"Counter", kCounter}}));
+  Frames(1);
+  engine::SceneObject* o = engine::SceneObject::Find("Main");
+  auto* b = o->GetComponent<LuaBehaviourMain>();
+  EXPECT_TRUE(o->GetComponents<LuaBehaviourMessageBase>().empty());
+  o->SetActive(false);
+  auto env = LuaManagerMain::Instance()->GetLuaEnv();
+  env->SetGlobal("probe", b->GetTable());
+  engine::LuaResult calls = env->Run("return table.concat(probe.calls, ',')", "=test");
+  ASSERT_TRUE(calls.ok) << calls.error;
+  EXPECT_EQ(Str(calls.values.at(0)), "Awake,Start");
+}
+
+}  // namespace
+}  // namespace mossbay

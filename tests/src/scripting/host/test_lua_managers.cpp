@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "src/content/bundles/resources_manager.h"
+#include "src/scripting/host/lua_manager.h"
+#include "src/scripting/host/lua_manager_main.h"
+#include "tests/src/scripting/host/host_fixture.h"
+
+namespace mossbay {
+namespace {
+
+// A module answering where it was found and, through a raised error, its chunk's name.
+std::string Module(const std::string& where) {
+  return "local ok, e = pcall(function() error('here') end)\nreturn '" + where + "|' .. e";
+}
+
+class LuaOwners : public hosttest::HostTest {
+ public:
+  void SetUp() override {
+    HostTest::SetUp();
+    Ship("mainapp",
+         {{"Assets/MainApp/LuaScripts/found/container.lua.txt", Module("container")},
+          {"Assets/MainApp/LuaScripts/found/fallback.lua.txt", Module("fallback")},
+          {"Assets/MainApp/whole/path.lua.txt", Module("fullpath")},
+          {"Assets/MainApp/LuaScripts/dup.lua.txt", Module("main-package")}},
+         "Assets/MainApp");
+    Ship("abc",
+         {{"Assets/Game/abc/LuaScripts/found/game.lua.txt", Module("game")},
+          {"Assets/Game/abc/LuaScripts/dup.lua.txt", Module("game")}},
+         "Assets/Game/abc");
+    WriteFile(builtin / "LuaScripts/found/builtin.lua.txt", Module("builtin"));
+    WriteFile(builtin / "LuaScripts/dup.lua.txt", Module("builtin"));
+    Launch("abc");
+    ResourcesManager::SetGameFolderName("abc");
+  }
+};
+
+struct SearchCase {
+  bool mainApp;
+  std::string module;
+  std::string answer;  // "" when no step finds it
+  std::string missLine;
+};
+
+// Each owner's search order, the step that finds a module and the chunk name it gets.
+TEST_F(LuaOwners, ModuleSearchFollowsEachOwnersOrderAndNamesTheChunk) {
+  const SearchCase cases[] = {
+      {false, "found.game", "game|found/game.lua.txt:1: here", ""},
+      {false, "found.fallback", "fallback|found/fallback.lua.txt:1: here", ""},
+      {false, "found.builtin", "builtin|found/builtin.lua.txt:1: here", ""},
+      {false, "Assets.MainApp.whole.path", "fullpath|Assets/MainApp/whole/path.lua.txt:1: here",
+       ""},
+      {false, "dup", "game|dup.lua.txt:1: here", ""},
+      {false, "nowhere.x", "", "Load lua script error with all paths:nowhere/x.lua.txt"},
+      {true, "found.builtin", "builtin|found/builtin:1: here", ""},
+      {true, "found.container", "container|found/container.lua.txt:1: here", ""},
+      {true, "Assets.MainApp.whole.path", "fullpath|Assets/MainApp/whole/path.lua.txt:1: here", ""},
+      {true, "dup", "builtin|dup:1: here", ""},
+      {true, "found.game", "", "Load lua script error with all paths:found/game.lua.txt"},
+  };
+  auto mini = LuaManager::Instance()->GetLuaEnv();
+  auto main = LuaManagerMain::Instance()->GetLuaEnv();
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE((c.mainApp ? "main: " : "mini: ") + c.module);
+    log.lines.clear();
+    engine::LuaResult r = Eval(c.mainApp ? main : mini, "return require('" + c.module + "')");
+    if (c.answer.empty()) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(CountLogged(c.missLine), 1);
+      EXPECT_FALSE(Logged(c.missLine + " ")) << "nothing between the text and the path";
+    } else {
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(Str(r.values.at(0)), c.answer);
+      EXPECT_FALSE(Logged("Load lua script error"));
+    }
+  }
+}
+
+// Creation logs "--->" for the mini-game owner only; both start CommonMain, then GameMain.
+TEST_F(LuaOwners, OwnersStartTheirEntryModulesOnce) {
+  log.lines.clear();
+  LuaManagerMain* main = LuaManagerMain::Instance();
+  EXPECT_FALSE(Logged("--->"));
+  LuaManager* mini = LuaManager::Instance();
+  EXPECT_EQ(CountLogged("--->"), 1);
+  EXPECT_EQ(LuaManager::CurrentGameFolder(), "abc");
+  EXPECT_TRUE(LuaManager::HasGameStart());
+  EXPECT_TRUE(main->HasGameStart() && main->isInit);
+  for (auto env : {mini->GetLuaEnv(), main->GetLuaEnv()}) {
+    EXPECT_EQ(Int(env->GetGlobal("started")), 1);
+  }
+  Frames(3);
+  EXPECT_EQ(Int(mini->GetLuaEnv()->GetGlobal("frames")), 3);
+
+  // Only a caller that asks sees a failure.
+  log.lines.clear();
+  mini->SafeDoString("this is not lua");
+  EXPECT_FALSE(Logged("Lua exception : "));
+  mini->SafeDoString("this is not lua", true);
+  EXPECT_EQ(CountLogged("Lua exception : "), 1);
+}
+
+// RestartGame keeps the environment for an unchanged folder and rebuilds it for a new one, or
+// for the same one after QuitGame.
+TEST_F(LuaOwners, RestartGameRebuildsOnlyForAnotherFolderOrAfterQuit) {
+  LuaManager* manager = LuaManager::Instance();
+  std::shared_ptr<engine::LuaEnv> first = manager->GetLuaEnv();
+  ASSERT_TRUE(Run(manager->RestartGame(), 1));
+  EXPECT_EQ(manager->GetLuaEnv(), first);
+
+  ResourcesManager::SetGameFolderName("Def");
+  ASSERT_TRUE(Run(manager->RestartGame()));
+  std::shared_ptr<engine::LuaEnv> second = manager->GetLuaEnv();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(first->alive()) << "the old environment is disposed";
+  EXPECT_EQ(LuaManager::CurrentGameFolder(), "def");
+  EXPECT_EQ(LuaManager::gamePathFolder(), "Assets/Game/def/LuaScripts/");
+  EXPECT_TRUE(LuaManager::HasGameStart());
+  EXPECT_EQ(Int(second->GetGlobal("started")), 1);
+
+  manager->QuitGame();
+  EXPECT_EQ(LuaManager::CurrentGameFolder(), "");
+  ASSERT_TRUE(Run(manager->RestartGame()));
+  EXPECT_NE(manager->GetLuaEnv(), second);
+  EXPECT_FALSE(second->alive());
+  EXPECT_EQ(LuaManager::CurrentGameFolder(), "def");
+}
+
+// Module and scene names with quotes or new lines travel as data and run no code.
+TEST_F(LuaOwners, HostileModuleAndSceneNamesRunNoCode) {
+  LuaManager* manager = LuaManager::Instance();
+  auto env = manager->GetLuaEnv();
+  const std::string names[] = {"x'); ran = true; --", "x\")\nran = true\n--",
+                               "x']] ran = true --[["};
+  for (const std::string& name : names) {
+    manager->LoadScript(name);
+    manager->ReloadScript(name);
+  }
+  EXPECT_TRUE(Nil(env->GetGlobal("ran")));
+  EXPECT_TRUE(Logged("Load lua script error with all paths:x'); ran = true; --.lua.txt"));
+
+  const std::string scene = "s\"); ran = true; --\n'";
+  engine::Scenes::AddSource([](std::string_view name) -> std::optional<engine::SceneDocument> {
+    return engine::SceneDocument{std::string(name), R"({"objects": []})", "doc", nullptr};
+  });
+  ASSERT_TRUE(engine::Scenes::Load(scene, engine::LoadSceneMode::Additive));
+  EXPECT_TRUE(Nil(env->GetGlobal("ran")));
+  engine::LuaResult levels = Eval(env, "return levels[1], #levels");
+  ASSERT_TRUE(levels.ok) << levels.error;
+  EXPECT_EQ(Str(levels.values.at(0)), scene);
+  EXPECT_EQ(Int(levels.values.at(1)), 1);
+}
+
+// After a dispose no scene load or quit reaches Lua, and nothing fails.
+TEST_F(LuaOwners, DisposedOwnerForwardsNothing) {
+  LuaManager* manager = LuaManager::Instance();
+  auto env = manager->GetLuaEnv();
+  manager->Dispose();
+  EXPECT_FALSE(manager->GetLuaEnv());
+  EXPECT_FALSE(env->alive());
+  engine::Scenes::AddSource([](std::string_view name) -> std::optional<engine::SceneDocument> {
+    return engine::SceneDocument{std::string(name), R"({"objects": []})", "doc", nullptr};
+  });
+  ASSERT_TRUE(engine::Scenes::Load("later", engine::LoadSceneMode::Additive));
+  manager->SafeDoString("error('x')", true);
+  Frames(2);
+  EXPECT_FALSE(Logged("Lua exception"));
+}
+
+}  // namespace
+}  // namespace mossbay
