@@ -22,10 +22,11 @@
 //                                  named asset lists of ResourcesPackage.cfg (lower-cased)
 // Every path from the map is joined to its root through the checked join.
 //
-// Dependencies: every {"asset": "path"} in a template, scene, data asset or material makes its
-// package depend on the package holding that path (its own packages first, then the main
-// app's); paths no package holds are left to the built-in resources. Main-app packages a game
-// depends on are listed, with their hashes and dependencies, in the game's dependency manifest.
+// Dependencies: every {"asset": "path"} in a template (".template", ".prefab"), scene, data asset
+// or material makes its package depend on the package holding that path (its own packages
+// first, then the main app's); paths no package holds are left to the built-in resources.
+// Main-app packages a game depends on are listed, with their hashes and dependencies, in the
+// game's dependency manifest.
 //
 // Output:
 //   <installedRoot>/<game>/AssetBundle, ResourcesManifest.cfg, ResourcesPackage.cfg, <packages>

@@ -49,7 +49,7 @@ bool CollectSourceFiles(const fs::path& sourceDir, const std::string& entry,
 }
 
 bool IsDocumentPath(const std::string& lowerPath) {
-  for (const char* ending : {".template", ".scene", ".asset", ".mat"}) {
+  for (const char* ending : {".template", ".prefab", ".scene", ".asset", ".mat"}) {
     if (lowerPath.ends_with(ending)) return true;
   }
   return false;

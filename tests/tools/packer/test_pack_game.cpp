@@ -24,9 +24,9 @@ constexpr const char* kMainAppMap = R"({
   "game": "mainapp", "version": 3,
   "packages": [
     {"name": "mainapp/common", "assets": ["Assets/MainApp/Common"], "compress": false},
-    {"name": "mainapp/ui", "assets": ["Assets/MainApp/UI/Button.template"]},
+    {"name": "mainapp/ui", "assets": ["Assets/MainApp/UI/Button.prefab"]},
     {"name": "mainapp/extra", "assets": ["Assets/MainApp/Extra.txt"]}],
-  "resourcePackages": {"Boot": ["Assets/MainApp/UI/Button.template"]}})";
+  "resourcePackages": {"Boot": ["Assets/MainApp/UI/Button.prefab"]}})";
 
 constexpr const char* kGameMap = R"({
   "game": "Game001", "version": 12,
@@ -47,7 +47,7 @@ class PackGameTest : public testing_support::EngineTest {
     server = temp.path() / "server";
     Write("Assets/MainApp/Common/font.txt", "font bytes");
     Write(
-        "Assets/MainApp/UI/Button.template",
+        "Assets/MainApp/UI/Button.prefab",
         R"({"objects": [{"name": "b", "fields": {"f": {"asset": "Assets/MainApp/Common/font.txt"}}}]})");
     Write("Assets/MainApp/Extra.txt", "extra");
     Write("Assets/Game/game001/Art/a.txt", "art a");
@@ -55,7 +55,7 @@ class PackGameTest : public testing_support::EngineTest {
     Write("Assets/Game/game001/UI/Panel.template",
           R"({"objects": [{"components": [{"fields": {
                "art": {"asset": "Assets/Game/game001/Art/a.txt"},
-               "button": {"asset": "assets/mainapp/ui/button.template"},
+               "button": {"asset": "assets/mainapp/ui/button.prefab"},
                "builtin": {"asset": "Builtin/Thing.png"},
                "list": [{"asset": "Assets/Game/game001/Art/a.txt"}]}}]}]})");
     Write(
