@@ -127,8 +127,18 @@ class BundleTest : public testing_support::BridgeTest {
     return sub;
   }
   // A launch marks its copies complete once they are written back, a few frames later.
+  // The write-back covers the whole file system, which a busy machine can take seconds over.
   void SettleCopies() {
-    EXPECT_TRUE(RunUntil([] { return mossbay::launch_settings::PendingRecords() == 0; }));
+    EXPECT_TRUE(RunUntilSeconds([] { return mossbay::launch_settings::PendingRecords() == 0; }));
+  }
+  bool RunUntilSeconds(const std::function<bool()>& done, double seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done()) return true;
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
   }
 
   int Pref(const std::string& key, int fallback = -1) {

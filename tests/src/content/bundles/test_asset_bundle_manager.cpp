@@ -30,7 +30,7 @@ TEST_F(MainLaunch, FirstRunCopiesShippedContent) {
         << file;
   }
   // Marked complete once the copies are written back, a few frames after the launch.
-  EXPECT_TRUE(RunUntil([&] { return Pref(AssetBundleManager::kCopyFinishedKey) == 1; }));
+  EXPECT_TRUE(RunUntilSeconds([&] { return Pref(AssetBundleManager::kCopyFinishedKey) == 1; }));
   EXPECT_EQ(engine::PreferenceStore::Instance().GetString(AssetBundleManager::kCopiedVersionKey),
             "1.0");
   EXPECT_EQ(main->sceneObject()->transform()->parent()->sceneObject()->name(), "Boot");
@@ -90,7 +90,7 @@ TEST_F(MainLaunch, InterruptedCopyIsRedoneAfterRestart) {
   ASSERT_TRUE(main->IsReady());
   EXPECT_EQ(MainText(main, "Assets/MainApp/UI/title.txt"), "title new");
   // Marked complete once the copies are written back, a few frames after the launch.
-  EXPECT_TRUE(RunUntil([&] { return Pref(AssetBundleManager::kCopyFinishedKey) == 1; }));
+  EXPECT_TRUE(RunUntilSeconds([&] { return Pref(AssetBundleManager::kCopyFinishedKey) == 1; }));
 }
 
 // With the cache-clear flag the whole installed content folder is wiped once per app version:

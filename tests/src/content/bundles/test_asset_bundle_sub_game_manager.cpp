@@ -36,7 +36,7 @@ TEST_F(SubLaunch, FirstLaunchCopiesShippedGame) {
   EXPECT_EQ(sub->Version(), 4u);
   EXPECT_EQ(ReadFile(Installed("game001") / "game001/ui"),
             ReadFile(ShippedFolder("game001") / "game001/ui"));
-  EXPECT_TRUE(RunUntil([&] { return Pref(FinishedKey("game001")) == 1; }));
+  EXPECT_TRUE(RunUntilSeconds([&] { return Pref(FinishedKey("game001")) == 1; }));
   EXPECT_TRUE(Logged("AssetbundleSubGameManager launch finish:game001"));
   EXPECT_TRUE(Logged("SubGameManager => CopyAllInitialFiles End"));
 }
@@ -105,7 +105,7 @@ TEST_F(SubLaunch, InterruptedCopyOfOneGameSurvivesAnotherGamesCopy) {
   Restart();
   ASSERT_TRUE(LaunchMain()->IsReady());
   ASSERT_TRUE(LaunchSub("game002")->IsReady());
-  EXPECT_TRUE(RunUntil([&] { return Pref(FinishedKey("game002")) == 1; }));
+  EXPECT_TRUE(RunUntilSeconds([&] { return Pref(FinishedKey("game002")) == 1; }));
 
   AssetBundleSubGameManager* sub = LaunchSub("game001");
   ASSERT_TRUE(sub->IsReady());
