@@ -107,17 +107,9 @@ void LuaBehaviour::OnFocus(bool focused) {
 }
 
 void LuaBehaviour::OnDestroy() {
-  // The release happens also when "Delete" or "OnDestroy" raises.
-  try {
-    binding_.Call(binding_.Find("Delete"));
-    binding_.Call(binding_.OnDestroy);
-  } catch (...) {
-    binding_.Release();
-    injections.clear();
-    throw;
-  }
-  binding_.Release();
+  // The scripts hold their own copies of the injected values.
   injections.clear();
+  binding_.Destroy();
 }
 
 }  // namespace mossbay

@@ -53,16 +53,9 @@ void LuaBehaviourMain::OnFocus(bool focused) {
 }
 
 void LuaBehaviourMain::OnDestroy() {
-  try {
-    binding_.Call(binding_.Find("Delete"));
-    binding_.Call(binding_.OnDestroy);
-  } catch (...) {
-    binding_.Release();
-    injections.clear();
-    throw;
-  }
-  binding_.Release();
+  // The scripts hold their own copies of the injected values.
   injections.clear();
+  binding_.Destroy();
 }
 
 }  // namespace mossbay

@@ -99,4 +99,15 @@ void LuaClassBinding::Release() {
   scriptEnv = {};
 }
 
+void LuaClassBinding::Destroy() {
+  try {
+    Call(Find("Delete"));
+    Call(OnDestroy);
+  } catch (...) {
+    Release();
+    throw;
+  }
+  Release();
+}
+
 }  // namespace mossbay

@@ -55,6 +55,9 @@ class LuaClassBinding {
 
   // Empties "OnDestroy" and "Start" and releases the private table.
   void Release();
+  // The destruction step: calls "Delete" and "OnDestroy", then releases, also when one raises
+  // (the failure still goes to the caller).
+  void Destroy();
 
   engine::LuaRef scriptEnv;
   engine::LuaRef returnScriptEnv;
