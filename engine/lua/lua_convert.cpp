@@ -69,7 +69,7 @@ LuaValue LuaConvert<LuaValue>::To(lua_State* L, int i) {
     case LUA_TSTRING:
       return LuaConvert<std::string>::To(L, i);
     case LUA_TUSERDATA:
-      if (luaL_testudata(L, i, "engine.object")) return lua_detail::ToObject(L, i, false);
+      if (lua_detail::IsObjectHandle(L, i)) return lua_detail::ToObject(L, i, false);
       return LuaRef::FromStack(L, i);
     default:
       return LuaRef::FromStack(L, i);

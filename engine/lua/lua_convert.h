@@ -31,6 +31,9 @@ namespace lua_detail {
 void PushObject(lua_State* L, Object* object);
 // Null for nil; throws for a non-object and, when `live` is asked, for a destroyed one.
 Ref<Object> ToObject(lua_State* L, int index, bool live);
+// The live object of a handle without copying the handle; null for nil; throws otherwise.
+Object* ToLiveObject(lua_State* L, int index);
+bool IsObjectHandle(lua_State* L, int index);
 }  // namespace lua_detail
 
 template <class T, class Enable = void>
@@ -107,8 +110,13 @@ template <class T>
 struct LuaConvert<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static void Push(lua_State* L, T* v) { lua_detail::PushObject(L, v); }
   static T* To(lua_State* L, int i) {
-    Object* o = lua_detail::ToObject(L, i, true).get();
+    Object* o = lua_detail::ToLiveObject(L, i);
     if (!o) return nullptr;
+    // The exact type needs no search of the class tree.
+    if constexpr (std::is_final_v<T> || !std::is_polymorphic_v<T>) {
+    } else if (typeid(*o) == typeid(T)) {
+      return static_cast<T*>(o);
+    }
     auto* t = dynamic_cast<T*>(o);
     if (!t) lua_detail::ThrowBadArg(L, i, "object of another type");
     return t;

@@ -60,8 +60,7 @@ int NativeGc(lua_State* L) {
 
 }  // namespace
 
-bool Core::Usable() {
-  if (!disposed && L) return true;
+bool Core::RefuseOnce() {
   if (!deadLogged) {
     deadLogged = true;
     Log::Warning("Lua environment '" + name + "' was disposed; the call does nothing");
@@ -79,6 +78,17 @@ void Core::Close() {
   types.clear();
 }
 
+std::shared_ptr<Core> MakeCore() {
+  return std::shared_ptr<Core>(new Core, [](Core* core) {
+    if (core->depth > 0) {
+      core->orphaned = true;
+    } else {
+      core->Close();
+      delete core;
+    }
+  });
+}
+
 Core* CoreOf(lua_State* L) {
   return *static_cast<Core**>(lua_getextraspace(L));
 }
@@ -89,6 +99,14 @@ bool PCall(lua_State* L, int nargs, int nresults, LuaResult& result) {
   lua_insert(L, fnIndex);
   const int status = lua_pcall(L, nargs, nresults, fnIndex);
   lua_remove(L, fnIndex);
+  return PCallDone(L, status, result);
+}
+
+void PushMessageHandler(lua_State* L) {
+  lua_pushcfunction(L, MessageHandler);
+}
+
+bool PCallDone(lua_State* L, int status, LuaResult& result) {
   if (status == LUA_OK) {
     result.ok = true;
     return true;

@@ -2,17 +2,19 @@
 // routine made from it, so that those outlive a disposal without dangling.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/lua/lua_env.h"
 
 namespace engine::lua_detail {
 
-inline constexpr const char* kObjectMeta = "engine.object";
 inline constexpr const char* kWaitMeta = "engine.wait";
 
 // A type exposed with LuaEnv::ExposeType: how to recognise its objects and its members.
@@ -24,39 +26,62 @@ struct ExposedType {
   std::map<std::string, LuaNative, std::less<>> setters;
 };
 
+// The handle metatable of one dynamic object type; its index function keeps the merged
+// members, rebuilt when the exposed types changed.
+struct HandleType {
+  int metatable = LUA_NOREF;
+  std::uint64_t generation = 0;  // of the exposed types the members were merged from
+};
+
 struct Core : std::enable_shared_from_this<Core> {
   lua_State* L = nullptr;  // null once closed
   std::string name;
   bool disposed = false;
   bool deadLogged = false;
   int depth = 0;  // C++ calls into Lua in progress; a disposal closes the state when it is 0
+  bool orphaned = false;  // every owner let go during a call: the last CallScope deletes it
   std::vector<LuaModuleLoader> loaders;
   std::vector<ExposedType> types;
+  std::uint64_t typesGeneration = 1;                            // bumped by every change to `types`
+  std::unordered_map<std::type_index, HandleType> handleTypes;  // stable element addresses
 
   // False once disposed; the first refused call logs.
-  bool Usable();
+  bool Usable() { return (!disposed && L) || RefuseOnce(); }
+  bool RefuseOnce();  // logs the first refusal; false
   void Close();
 };
 
 Core* CoreOf(lua_State* L);
 
 // Held around every call from C++ into Lua; closes a state disposed meanwhile on the way out.
+// A core whose last owner lets go during a call is only marked (see MakeCore) and deleted here,
+// so the scope needs no owning pointer of its own (no atomic traffic per call).
 class CallScope {
  public:
-  explicit CallScope(Core& core) : core_(core.shared_from_this()) { ++core_->depth; }
+  explicit CallScope(Core& core) : core_(&core) { ++core.depth; }
   ~CallScope() {
-    if (--core_->depth == 0 && core_->disposed) core_->Close();
+    if (--core_->depth != 0) return;
+    if (core_->disposed) core_->Close();
+    if (core_->orphaned) delete core_;
   }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
  private:
-  std::shared_ptr<Core> core_;
+  Core* core_;
 };
+
+// The owning pointer of a new core; its deleter waits for the calls in progress.
+std::shared_ptr<Core> MakeCore();
 
 // Calls the function below `nargs` arguments under a traceback handler. On failure the stack
 // is as it was below the function and `result` holds the message and traceback.
 bool PCall(lua_State* L, int nargs, int nresults, LuaResult& result);
+// The same in two halves, for callers that push the handler below the function themselves:
+// PushMessageHandler, the function, its arguments, lua_pcall with the handler's index, then
+// PCallDone with the status (on failure it pops the error object).
+void PushMessageHandler(lua_State* L);
+bool PCallDone(lua_State* L, int status, LuaResult& result);
 
 // Stack traceback of `co` (levels from `level`), as luaL_traceback writes it.
 std::string Traceback(lua_State* L, lua_State* co, int level);

@@ -29,7 +29,7 @@ void LuaEnv::AddInstaller(std::function<void(LuaEnv&)> installer) {
   Installers().push_back(std::move(installer));
 }
 
-LuaEnv::LuaEnv(std::string name) : core_(std::make_shared<lua_detail::Core>()) {
+LuaEnv::LuaEnv(std::string name) : core_(lua_detail::MakeCore()) {
   core_->name = std::move(name);
   lua_State* L = luaL_newstate();
   if (!L) {
@@ -118,6 +118,7 @@ void LuaEnv::Collect() {
   if (!core_ || !core_->Usable()) return;
   lua_detail::CallScope scope(*core_);
   lua_gc(core_->L, LUA_GCCOLLECT);
+  ++collectCount_;
 }
 
 std::size_t LuaEnv::MemoryBytes() const {

@@ -21,6 +21,7 @@
 // and the first such call logs once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,8 @@ class LuaEnv {
   void Tick();
   // A full collection.
   void Collect();
+  // Full collections run so far (for measuring the host's collection rhythm).
+  std::uint64_t CollectCount() const { return collectCount_; }
   // Bytes in use by the state (0 once disposed).
   std::size_t MemoryBytes() const;
 
@@ -102,6 +105,7 @@ class LuaEnv {
   bool SetNative(std::string_view path, LuaNative fn);
   size_t AddType(std::string_view name, std::function<bool(Object*)> is);
   std::shared_ptr<lua_detail::Core> core_;
+  std::uint64_t collectCount_ = 0;
 };
 
 }  // namespace engine

@@ -4,47 +4,83 @@
 
 namespace engine {
 
-LuaResult LuaFunction::CallWith(const Pusher& push, const Reader& read) const {
-  LuaResult result;
+namespace {
+
+// Ends the call counted by Begin; closes or deletes the core as CallScope would.
+void EndCall(lua_detail::Core* core) {
+  if (--core->depth != 0) return;
+  if (core->disposed) core->Close();
+  if (core->orphaned) delete core;
+}
+
+}  // namespace
+
+bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
   lua_detail::Core* core = ref_.core();
   if (!core || !core->Usable()) {
     result.disposed = core != nullptr;
     result.error = core ? "the Lua environment was disposed" : "no function";
-    return result;
+    return false;
   }
-  if (!ref_.IsFunction()) {
-    result.error = "not a function";
-    return result;
-  }
-  lua_detail::CallScope scope(*core);
   lua_State* L = core->L;
   const int base = lua_gettop(L);
-  ref_.Push(L);
+  // The handler sits below the function, so nothing is moved around the call.
+  lua_detail::PushMessageHandler(L);
+  if (lua_rawgeti(L, LUA_REGISTRYINDEX, ref_.slot()) != LUA_TFUNCTION) {
+    lua_settop(L, base);
+    result.error = "not a function";
+    return false;
+  }
+  ++core->depth;
+  frame = Frame{core, L, base};
+  return true;
+}
+
+void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const {
+  lua_State* L = frame.L;
+  const int base = frame.base;
+  const int status = lua_pcall(L, nargs, LUA_MULTRET, base + 1);
+  if (status == LUA_OK) {
+    result.ok = true;
+    const int first = base + 2;
+    const int count = lua_gettop(L) - base - 1;
+    try {
+      if (read && *read) {
+        (*read)(L, first, count);
+      } else {
+        for (int i = 0; i < count; ++i)
+          result.values.push_back(LuaConvert<LuaValue>::To(L, first + i));
+      }
+    } catch (const std::exception& e) {
+      result.ok = false;
+      result.error = std::string("bad result: ") + e.what();
+    }
+  } else {
+    lua_detail::PCallDone(L, status, result);
+  }
+  // A disposal during the call left the state open for us: EndCall closes it after this.
+  lua_settop(L, base);
+  EndCall(frame.core);
+}
+
+void LuaFunction::Abandon(Frame& frame, LuaResult& result, const std::exception& e) {
+  lua_settop(frame.L, frame.base);
+  result.error = std::string("bad argument: ") + e.what();
+  EndCall(frame.core);
+}
+
+LuaResult LuaFunction::CallWith(const Pusher& push, const Reader& read) const {
+  LuaResult result;
+  Frame frame;
+  if (!Begin(frame, result)) return result;
   int nargs = 0;
   try {
-    nargs = push ? push(L) : 0;
+    nargs = push ? push(frame.L) : 0;
   } catch (const std::exception& e) {
-    lua_settop(L, base);
-    result.error = std::string("bad argument: ") + e.what();
+    Abandon(frame, result, e);
     return result;
   }
-  if (!lua_detail::PCall(L, nargs, LUA_MULTRET, result)) {
-    lua_settop(L, base);
-    return result;
-  }
-  const int count = lua_gettop(L) - base;
-  try {
-    if (read) {
-      read(L, base + 1, count);
-    } else {
-      for (int i = 1; i <= count; ++i)
-        result.values.push_back(LuaConvert<LuaValue>::To(L, base + i));
-    }
-  } catch (const std::exception& e) {
-    result.ok = false;
-    result.error = std::string("bad result: ") + e.what();
-  }
-  lua_settop(L, base);
+  Finish(frame, nargs, &read, result);
   return result;
 }
 

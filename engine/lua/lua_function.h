@@ -33,17 +33,33 @@ class LuaFunction {
 
   template <class... A>
   LuaResult Call(const A&... args) const {
-    return CallWith(
-        [&]([[maybe_unused]] lua_State* L) {
-          (LuaConvert<std::decay_t<A>>::Push(L, args), ...);
-          return static_cast<int>(sizeof...(A));
-        },
-        nullptr);
+    LuaResult result;
+    Frame frame;
+    if (!Begin(frame, result)) return result;
+    try {
+      (LuaConvert<std::decay_t<A>>::Push(frame.L, args), ...);
+    } catch (const std::exception& e) {
+      Abandon(frame, result, e);
+      return result;
+    }
+    Finish(frame, static_cast<int>(sizeof...(A)), nullptr, result);
+    return result;
   }
   // `read` sees the results on the stack; without it they are returned as values.
   LuaResult CallWith(const Pusher& push, const Reader& read) const;
 
  private:
+  // One call in progress: Begin pushes the message handler and the function and counts the
+  // call on the core; Finish (or Abandon, when an argument failed) ends it.
+  struct Frame {
+    lua_detail::Core* core = nullptr;
+    lua_State* L = nullptr;
+    int base = 0;
+  };
+  bool Begin(Frame& frame, LuaResult& result) const;
+  void Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const;
+  static void Abandon(Frame& frame, LuaResult& result, const std::exception& e);
+
   LuaRef ref_;
 };
 

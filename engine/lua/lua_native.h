@@ -21,8 +21,8 @@ namespace lua_detail {
 // Pushes `fn` as a Lua closure that owns it.
 void PushNative(lua_State* L, LuaNative fn);
 
-template <class R, class... A, std::size_t... I>
-int InvokeTyped(lua_State* L, const std::function<R(A...)>& fn, std::index_sequence<I...>) {
+template <class R, class... A, class F, std::size_t... I>
+int InvokeTyped(lua_State* L, const F& fn, std::index_sequence<I...>) {
   // Braced initialisation converts the arguments left to right.
   std::tuple<std::decay_t<A>...> args{
       LuaConvert<std::decay_t<A>>::To(L, static_cast<int>(I) + 1)...};
@@ -41,7 +41,19 @@ LuaNative BindTyped(std::function<R(A...)> fn) {
     return fn;
   } else {
     return [fn = std::move(fn)](lua_State* L) -> int {
-      return InvokeTyped(L, fn, std::index_sequence_for<A...>{});
+      return InvokeTyped<R, A...>(L, fn, std::index_sequence_for<A...>{});
+    };
+  }
+}
+
+// The same for a callable kept as it is (one indirection less per call).
+template <class F, class R, class... A>
+LuaNative BindCallable(F f, std::function<R(A...)>*) {
+  if constexpr (std::is_same_v<std::function<R(A...)>, LuaNative>) {
+    return LuaNative(std::move(f));
+  } else {
+    return [f = std::move(f)](lua_State* L) -> int {
+      return InvokeTyped<R, A...>(L, f, std::index_sequence_for<A...>{});
     };
   }
 }
@@ -75,7 +87,8 @@ LuaNative LuaBind(F&& f) {
   if constexpr (std::is_member_function_pointer_v<D>) {
     return LuaBindMember(f);
   } else {
-    return lua_detail::BindTyped(std::function{std::forward<F>(f)});
+    using Signature = decltype(std::function{f});
+    return lua_detail::BindCallable(D(std::forward<F>(f)), static_cast<Signature*>(nullptr));
   }
 }
 

@@ -12,8 +12,15 @@ struct ObjectHandle {
   Ref<Object> ref;
 };
 
+// Every handle metatable holds this key, so a handle is recognised whatever its type's table.
+const char kHandleMarker = 0;
+
 ObjectHandle* TestHandle(lua_State* L, int i) {
-  return static_cast<ObjectHandle*>(luaL_testudata(L, i, kObjectMeta));
+  void* p = lua_touserdata(L, i);
+  if (!p || !lua_getmetatable(L, i)) return nullptr;
+  const bool handle = lua_rawgetp(L, -1, &kHandleMarker) == LUA_TBOOLEAN;
+  lua_pop(L, 2);
+  return handle ? static_cast<ObjectHandle*>(p) : nullptr;
 }
 
 Object* CheckLive(lua_State* L, int i) {
@@ -57,6 +64,69 @@ void* FieldAddress(Object* o, std::string_view key, const FieldDesc*& field) {
   if (!field || !declaring || !field->address) return nullptr;
   void* owner = declaring->Owner(o);
   return owner ? field->address(owner) : nullptr;
+}
+
+// Refills `members` (at that stack index) with the members of every exposed type `o` is,
+// later registrations first and a type's properties before its methods: methods as
+// functions, names a property shadows as false.
+void RefillMembers(lua_State* L, Core& core, HandleType& ht, int members, Object* o) {
+  members = lua_absindex(L, members);
+  lua_pushnil(L);
+  while (lua_next(L, members) != 0) {
+    lua_pop(L, 1);
+    lua_pushvalue(L, -1);
+    lua_pushnil(L);
+    lua_rawset(L, members);
+  }
+  for (auto it = core.types.rbegin(); it != core.types.rend(); ++it) {
+    if (!it->is(o)) continue;
+    for (const auto& getter : it->getters) {
+      lua_pushlstring(L, getter.first.data(), getter.first.size());
+      if (lua_rawget(L, members) == LUA_TNIL) {
+        lua_pushlstring(L, getter.first.data(), getter.first.size());
+        lua_pushboolean(L, 0);
+        lua_rawset(L, members);
+      }
+      lua_pop(L, 1);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, it->methods);
+    const int methods = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, methods) != 0) {
+      lua_pushvalue(L, -2);
+      if (lua_rawget(L, members) == LUA_TNIL) {
+        lua_pushvalue(L, -3);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, members);
+      }
+      lua_pop(L, 2);
+    }
+    lua_pop(L, 1);
+  }
+  ht.generation = core.typesGeneration;
+}
+
+// __index(handle, key) for methods, straight from the merged table (upvalue 3); anything else
+// goes to the full lookup (upvalue 2). A destroyed object fails when its method runs. Raises
+// only Lua errors, with no C++ object alive.
+int FastIndex(lua_State* L) {
+  auto* ht = static_cast<HandleType*>(lua_touserdata(L, lua_upvalueindex(1)));
+  Core* core = CoreOf(L);
+  if (core && ht->generation != core->typesGeneration) {
+    auto* h = static_cast<ObjectHandle*>(lua_touserdata(L, 1));
+    Object* o = h ? h->ref.get() : nullptr;
+    if (o) RefillMembers(L, *core, *ht, lua_upvalueindex(3), o);
+  }
+  lua_pushvalue(L, 2);
+  if (ht->generation == core->typesGeneration &&
+      lua_rawget(L, lua_upvalueindex(3)) == LUA_TFUNCTION) {
+    return 1;
+  }
+  lua_settop(L, 2);
+  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_insert(L, 1);
+  lua_call(L, 2, 1);
+  return 1;
 }
 
 // __index(handle, key)
@@ -143,27 +213,23 @@ int IsNull(lua_State* L) {
 
 }  // namespace
 
-void PushObject(lua_State* L, Object* object) {
-  if (!object) {
-    lua_pushnil(L);
+namespace {
+
+// The metatable for handles of `o`'s dynamic type, made on first use.
+void PushHandleMetatable(lua_State* L, Core& core, Object* o) {
+  auto [it, added] = core.handleTypes.try_emplace(std::type_index(typeid(*o)));
+  HandleType& ht = it->second;
+  if (!added) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ht.metatable);
     return;
   }
-  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
-  new (mem) ObjectHandle{Ref<Object>(object)};
-  luaL_setmetatable(L, kObjectMeta);
-}
-
-Ref<Object> ToObject(lua_State* L, int index, bool live) {
-  if (lua_isnoneornil(L, index)) return {};
-  ObjectHandle* h = TestHandle(L, index);
-  if (!h) ThrowBadArg(L, index, "engine object");
-  if (live && !h->ref.live()) throw LuaArgError("attempt to use a destroyed object");
-  return h->ref;
-}
-
-void InstallObjectSupport(lua_State* L, Core& core) {
-  luaL_newmetatable(L, kObjectMeta);
+  lua_createtable(L, 0, 8);
+  lua_pushboolean(L, 1);
+  lua_rawsetp(L, -2, &kHandleMarker);
+  lua_pushlightuserdata(L, &ht);
   PushNative(L, IndexHandler(&core));
+  lua_newtable(L);
+  lua_pushcclosure(L, FastIndex, 3);
   lua_setfield(L, -2, "__index");
   PushNative(L, NewIndexHandler(&core));
   lua_setfield(L, -2, "__newindex");
@@ -175,7 +241,47 @@ void InstallObjectSupport(lua_State* L, Core& core) {
   lua_setfield(L, -2, "__gc");
   lua_pushliteral(L, "engine object");
   lua_setfield(L, -2, "__metatable");
-  lua_pop(L, 1);
+  lua_pushvalue(L, -1);
+  ht.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+void PushObject(lua_State* L, Object* object) {
+  Core* core = CoreOf(L);
+  if (!object || !core) {
+    lua_pushnil(L);
+    return;
+  }
+  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
+  new (mem) ObjectHandle{Ref<Object>(object)};
+  PushHandleMetatable(L, *core, object);
+  lua_setmetatable(L, -2);
+}
+
+bool IsObjectHandle(lua_State* L, int index) {
+  return TestHandle(L, index) != nullptr;
+}
+
+Object* ToLiveObject(lua_State* L, int index) {
+  if (lua_isnoneornil(L, index)) return nullptr;
+  ObjectHandle* h = TestHandle(L, index);
+  if (!h) ThrowBadArg(L, index, "engine object");
+  Object* o = h->ref.get();
+  if (!o) throw LuaArgError("attempt to use a destroyed object");
+  return o;
+}
+
+Ref<Object> ToObject(lua_State* L, int index, bool live) {
+  if (lua_isnoneornil(L, index)) return {};
+  ObjectHandle* h = TestHandle(L, index);
+  if (!h) ThrowBadArg(L, index, "engine object");
+  if (live && !h->ref.live()) throw LuaArgError("attempt to use a destroyed object");
+  return h->ref;
+}
+
+void InstallObjectSupport(lua_State* L, Core& core) {
+  (void)core;
   lua_pushcfunction(L, IsNull);
   lua_setglobal(L, "IsNull");
 }
@@ -187,6 +293,7 @@ size_t AddExposedType(Core& core, std::string_view name, std::function<bool(Obje
   lua_newtable(core.L);
   t.methods = luaL_ref(core.L, LUA_REGISTRYINDEX);
   core.types.push_back(std::move(t));
+  ++core.typesGeneration;
   return core.types.size() - 1;
 }
 
@@ -198,6 +305,7 @@ void AddMethod(Core& core, size_t type, std::string_view name, LuaNative fn) {
   PushNative(L, std::move(fn));
   lua_rawset(L, -3);
   lua_pop(L, 1);
+  ++core.typesGeneration;
 }
 
 void AddProperty(Core& core, size_t type, std::string_view name, LuaNative get, LuaNative set) {
@@ -205,6 +313,7 @@ void AddProperty(Core& core, size_t type, std::string_view name, LuaNative get, 
   ExposedType& t = core.types[type];
   t.getters[std::string(name)] = std::move(get);
   if (set) t.setters[std::string(name)] = std::move(set);
+  ++core.typesGeneration;
 }
 
 }  // namespace engine::lua_detail

@@ -20,10 +20,15 @@ lua_detail::Core* LuaRef::core() const {
   return slot_ ? slot_->core.get() : nullptr;
 }
 
+int LuaRef::slot() const {
+  return slot_ ? slot_->ref : LUA_NOREF;
+}
+
 LuaRef LuaRef::FromStack(lua_State* L, int index) {
   LuaRef r;
   lua_detail::Core* core = lua_detail::CoreOf(L);
-  if (!core || lua_isnoneornil(L, index)) return r;
+  // A disposed core may have no owner left (see MakeCore): refs to it would be useless anyway.
+  if (!core || core->disposed || lua_isnoneornil(L, index)) return r;
   r.slot_ = std::make_shared<Slot>();
   r.slot_->core = core->shared_from_this();
   lua_pushvalue(L, index);

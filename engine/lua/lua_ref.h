@@ -45,6 +45,8 @@ class LuaRef {
   static LuaRef FromStack(lua_State* L, int index);
   bool Push(lua_State* L) const;
   lua_detail::Core* core() const;
+  // The registry slot, or LUA_NOREF (binding internals, for hot call paths).
+  int slot() const;
 
  private:
   struct Slot;

@@ -122,7 +122,7 @@ std::unique_ptr<RoutineBody> MakeRoutineBody(Core& core, const LuaValue& target)
     lua_xmove(L, co, args + 1);
   }
   lua_settop(L, top);
-  if (!thread.valid()) return nullptr;
+  if (!thread.valid() || core.disposed) return nullptr;
   return std::make_unique<LuaRoutineBody>(core.shared_from_this(), thread, args);
 }
 

@@ -1,6 +1,6 @@
-// Private to src/scripting/api: argument helpers, the extra conversions the host types need
-// (optionals, lists, enumerations, JSON values as tables), static properties on a type's table
-// and events as subscription tables.
+// Shared by the script API installers (here and the host's): argument helpers, the extra
+// conversions the host types need (optionals, lists, enumerations, JSON values as tables), static
+// properties on a type's table and events as subscription tables.
 #pragma once
 
 #include <lua.hpp>

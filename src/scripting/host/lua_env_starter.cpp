@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/lua/lua_env.h"
 #include "src/scripting/api/script_api.h"
+#include "src/scripting/host/host_script_api.h"
 
 namespace mossbay {
 namespace {
@@ -27,7 +28,10 @@ void LuaEnvStarter::InstallFactory() {
   // The environment keeps a list of installers: adding the same one twice would run it twice.
   if (Installed()) return;
   Installed() = true;
-  engine::LuaEnv::AddInstaller([](engine::LuaEnv& env) { InstallScriptApi(env); });
+  engine::LuaEnv::AddInstaller([](engine::LuaEnv& env) {
+    InstallScriptApi(env);
+    InstallHostScriptApi(env);
+  });
 }
 
 void LuaEnvStarter::Spawn() {

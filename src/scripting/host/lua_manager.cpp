@@ -118,6 +118,8 @@ void LuaManager::QuitGame() {
 
 void LuaManager::Dispose() {
   owner_.Dispose();
+  // Scripts poll this to know when a switched game is ready; a gone environment has not started.
+  HasGameStart() = false;
 }
 
 void LuaManager::OnUpdate() {

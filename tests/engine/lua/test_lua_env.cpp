@@ -194,6 +194,25 @@ TEST_F(LuaEnvironments, DisposeDuringACall) {
   env.reset();  // destroying a disposed environment is fine too
 }
 
+// Every owner of the state letting go inside a call (the environment and the function being
+// called): the state stays until the call has unwound, then goes.
+TEST_F(LuaEnvironments, LastOwnersGoneDuringACall) {
+  auto held = std::make_unique<engine::LuaFunction>();
+  env->SetFunction("Drop", [this, &held] {
+    held.reset();
+    env.reset();
+  });
+  Eval("function F() Drop(); local t = {} for i = 1, 100 do t[i] = i end return #t end");
+  *held = env->GetFunction("F");
+  engine::LuaFunction* call = held.get();
+  engine::LuaResult r = call->Call();
+  EXPECT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.values.size(), 1u);
+  EXPECT_EQ(std::get<std::int64_t>(r.values[0]), 100);
+  EXPECT_FALSE(held);
+  EXPECT_FALSE(env);
+}
+
 // The per-frame tick collects garbage step by step; a full collection frees it at once.
 TEST_F(LuaEnvironments, GarbageCollection) {
   Eval("collectgarbage('incremental')");

@@ -96,4 +96,22 @@ TEST_F(LuaObjects, HandlesOutliveNothing) {
   engine::DestroyNow(lamp->sceneObject());
 }
 
+struct BrightLamp : Lamp {};
+
+// A handle's members follow the exposed types as they are now: a derived type's property
+// shadows a base method of the same name, and members added after the handle was made reach it.
+TEST_F(LuaObjects, MembersFollowLaterRegistrations) {
+  auto* bright = engine::SceneObject::Create("bright")->AddComponent<BrightLamp>();
+  env->SetGlobal("bright", engine::Ref<engine::Object>(bright));
+  EXPECT_TRUE(EvalBool("bright:Toggle() return bright:Switches() == 1"));
+  env->ExposeType<BrightLamp>("Game.BrightLamp").Property("Switches", [](BrightLamp* b) {
+    return b->switches * 10;
+  });
+  EXPECT_TRUE(EvalBool("return bright.Switches == 10 and lamp:Switches() == 0"));
+  env->ExposeType<Lamp>("Game.Lamp").Method("Dim", [](Lamp* l) { l->brightness /= 2; });
+  Eval("lamp:Dim() bright:Dim()");
+  EXPECT_FLOAT_EQ(lamp->brightness, 0.5f);
+  EXPECT_FLOAT_EQ(bright->brightness, 0.5f);
+}
+
 }  // namespace

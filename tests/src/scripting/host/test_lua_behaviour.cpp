@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
+#include "src/content/bundles/resources_manager.h"
 #include "src/scripting/host/lua_behaviour.h"
 #include "src/scripting/host/lua_behaviour_main.h"
 #include "src/scripting/host/lua_behaviour_messages.h"
@@ -191,6 +192,41 @@ TEST_F(LuaBehaviours, MainAppComponentGetsNoEnableOrPhysics) {
   engine::LuaResult calls = env->Run("return table.concat(probe.calls, ',')", "=test");
   ASSERT_TRUE(calls.ok) << calls.error;
   EXPECT_EQ(Str(calls.values.at(0)), "Awake,Start");
+}
+
+// SetScript starts a script chosen at run time once: Awake and Start at once, never a second
+// Start from the engine; a second call and a missing asset are refused with their lines.
+TEST_F(LuaBehaviours, SetScriptStartsOnceAndRefusesTheRest) {
+  Ship("mainapp", {{"Assets/MainApp/Empty.lua.txt", ""}}, "Assets/MainApp");
+  Ship("abc", {{"Assets/Game/abc/Scripts/Counter.lua.txt", kCounter}}, "Assets/Game/abc");
+  Launch("abc");
+  ResourcesManager::SetGameFolderName("abc");
+  auto env = LuaManager::Instance()->GetLuaEnv();
+
+  engine::SceneObject* o = engine::SceneObject::Create("Manual");
+  auto* b = o->AddComponent<LuaBehaviour>();
+  b->SetScript("Scripts/Counter.lua.txt");
+  EXPECT_TRUE(b->isManualSetScript);
+  Frames(2);
+  env->SetGlobal("probe", b->GetTable());
+  engine::LuaResult calls = env->Run("return table.concat(probe.calls, ',')", "=test");
+  ASSERT_TRUE(calls.ok) << calls.error;
+  EXPECT_EQ(Str(calls.values.at(0)), "Awake,Start");
+
+  b->SetScript("Scripts/Counter.lua.txt");
+  EXPECT_EQ(CountLogged("the script was setup!Don't set again"), 1);
+  env->SetGlobal("after", b->GetTable());
+  engine::LuaResult same = env->Run("return after == probe, #probe.calls", "=test");
+  ASSERT_TRUE(same.ok) << same.error;
+  EXPECT_TRUE(True(same.values.at(0))) << "the running instance stays";
+  EXPECT_EQ(Int(same.values.at(1)), 2);
+
+  auto* missing = engine::SceneObject::Create("Missing")->AddComponent<LuaBehaviour>();
+  missing->SetScript("Scripts/Nothing.lua.txt");
+  EXPECT_EQ(CountLogged("your script path is error!please check filepath!"), 1);
+  EXPECT_FALSE(missing->isManualSetScript);
+  EXPECT_FALSE(missing->GetTable().valid());
+  Frames(1);
 }
 
 }  // namespace

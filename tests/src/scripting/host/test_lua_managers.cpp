@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "src/content/bundles/resources_manager.h"
+#include "src/scripting/host/game_common_manager.h"
 #include "src/scripting/host/lua_manager.h"
 #include "src/scripting/host/lua_manager_main.h"
 #include "tests/src/scripting/host/host_fixture.h"
@@ -22,7 +24,11 @@ class LuaOwners : public hosttest::HostTest {
          {{"Assets/MainApp/LuaScripts/found/container.lua.txt", Module("container")},
           {"Assets/MainApp/LuaScripts/found/fallback.lua.txt", Module("fallback")},
           {"Assets/MainApp/whole/path.lua.txt", Module("fullpath")},
-          {"Assets/MainApp/LuaScripts/dup.lua.txt", Module("main-package")}},
+          {"Assets/MainApp/LuaScripts/dup.lua.txt", Module("main-package")},
+          {"Assets/MainApp/GameCommonLuaScripts/HelperCommonRequire.lua.txt",
+           "helpers = (helpers or 0) + 1"},
+          {"Assets/MainApp/GameCommonLuaScripts/GlobalCommonRequire.lua.txt",
+           "error('group failed')"}},
          "Assets/MainApp");
     Ship("abc",
          {{"Assets/Game/abc/LuaScripts/found/game.lua.txt", Module("game")},
@@ -166,6 +172,77 @@ TEST_F(LuaOwners, DisposedOwnerForwardsNothing) {
   manager->SafeDoString("error('x')", true);
   Frames(2);
   EXPECT_FALSE(Logged("Lua exception"));
+}
+
+// A full collection runs on every 100th frame and on no other.
+TEST_F(LuaOwners, FullCollectionEveryHundredthFrame) {
+  auto env = LuaManager::Instance()->GetLuaEnv();
+  while (engine::Time::FrameCount() % 100 != 99) Frames(1);
+  const std::uint64_t before = env->CollectCount();
+  Frames(1);
+  EXPECT_EQ(env->CollectCount(), before + 1) << "frame " << engine::Time::FrameCount();
+  Frames(50);
+  EXPECT_EQ(env->CollectCount(), before + 1) << "frame " << engine::Time::FrameCount();
+  Frames(50);
+  EXPECT_EQ(env->CollectCount(), before + 2) << "frame " << engine::Time::FrameCount();
+}
+
+// The main owner's Restart builds a new environment that is prepared and ticked like the first.
+TEST_F(LuaOwners, MainRestartPreparesANewEnvironment) {
+  LuaManagerMain* main = LuaManagerMain::Instance();
+  auto first = main->GetLuaEnv();
+  main->Restart();
+  auto second = main->GetLuaEnv();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(first->alive());
+  EXPECT_TRUE(main->isInit && main->HasGameStart());
+  EXPECT_EQ(Int(second->GetGlobal("started")), 1);
+  Frames(2);
+  EXPECT_EQ(Int(second->GetGlobal("frames")), 2) << "the updater calls the new environment";
+}
+
+// Shared module groups load into the mini-game environment; a failing group is silent.
+TEST_F(LuaOwners, CommonGroupsLoadIntoTheMiniGame) {
+  auto env = LuaManager::Instance()->GetLuaEnv();
+  GameCommonManager* common = GameCommonManager::Instance();
+  ASSERT_TRUE(common);
+  common->InitHelperCommon();
+  common->InitHelperCommon();
+  EXPECT_EQ(Int(env->GetGlobal("helpers")), 1) << "a group is required once";
+  log.lines.clear();
+  common->InitGlobalCommon();
+  common->InitPageCommon();
+  EXPECT_FALSE(Logged("group failed"));
+  EXPECT_EQ(CountLogged("Load lua script error with all paths:"), 1) << "only the missing one";
+}
+
+// Scripts reach both owners: the main app switches the mini-game and reads its state.
+TEST_F(LuaOwners, ScriptsSwitchTheMiniGame) {
+  LuaManager* mini = LuaManager::Instance();
+  auto main = LuaManagerMain::Instance()->GetLuaEnv();
+  auto first = mini->GetLuaEnv();
+  engine::LuaResult r = Eval(main, "return LuaManager.CurrentGameFolder, LuaManager.HasGameStart");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Str(r.values.at(0)), "abc");
+  EXPECT_TRUE(True(r.values.at(1)));
+  EXPECT_FALSE(Eval(main, "LuaManager.CurrentGameFolder = 'x'").ok) << "read-only";
+
+  ResourcesManager::SetGameFolderName("def");
+  r = Eval(main, "return LuaManager.Instance():RestartGame()");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_GT(Int(r.values.at(0)), 0);
+  ASSERT_TRUE(RunUntil([mini] { return LuaManager::HasGameStart() && mini->GetLuaEnv(); }));
+  EXPECT_NE(mini->GetLuaEnv(), first);
+  EXPECT_EQ(Str(Eval(main, "return LuaManager.gamePathFolder").values.at(0)),
+            "Assets/Game/def/LuaScripts/");
+
+  // A mini-game that restarts itself from its own code survives the call.
+  mini->QuitGame();
+  r = Eval(mini->GetLuaEnv(), "LuaManager.Instance():RestartGame(); return 1");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(RunUntil([mini] { return LuaManager::HasGameStart() && mini->GetLuaEnv(); }));
+  EXPECT_EQ(LuaManager::CurrentGameFolder(), "def");
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// The two crossings a frame makes most: the host calling the per-frame "Update" global (as the
+// updater does) against a bare lua_pcall of the same function, and a script calling a method
+// of an exposed object against a bare lua_CFunction, both in the same run.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/lua/lua_env.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr const char* kUpdate = "n = 0\nfunction Update(dt, udt) n = n + 1 end\n";
+constexpr int kCallsPerLoop = 1000;
+
+struct Counter : engine::Behaviour {
+  int hits = 0;
+};
+
+void BM_HostCallsUpdate(benchmark::State& state) {
+  engine::LuaEnv env;
+  env.Run(kUpdate, "=bench");
+  engine::LuaFunction update = env.GetFunction("Update");
+  for (auto _ : state) {
+    engine::LuaResult r = update.Call(1.f / 60, 1.f / 60);
+    benchmark::DoNotOptimize(r);
+  }
+}
+BENCHMARK(BM_HostCallsUpdate);
+
+void BM_BarePcallUpdate(benchmark::State& state) {
+  engine::LuaEnv env;
+  env.Run(kUpdate, "=bench");
+  lua_State* L = env.state();
+  lua_getglobal(L, "Update");
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_pushnumber(L, 1.f / 60);
+    lua_pushnumber(L, 1.f / 60);
+    if (lua_pcall(L, 2, 0, 0) != LUA_OK) lua_pop(L, 1);
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+BENCHMARK(BM_BarePcallUpdate);
+
+// Per call: a Lua loop of kCallsPerLoop calls, timed as a whole.
+void BM_ScriptCallsMethod(benchmark::State& state) {
+  engine::Log::SetStderrSink(false);
+  engine::Engine::Init();
+  {
+    auto* counter = engine::SceneObject::Create("counter")->AddComponent<Counter>();
+    engine::LuaEnv env;
+    env.ExposeType<Counter>("Counter").Method("Hit", [](Counter* c, int by) {
+      c->hits += by;
+      return c->hits;
+    });
+    env.SetGlobal("counter", engine::Ref<engine::Object>(counter));
+    env.Run("function Loop(k) local c = counter for i = 1, k do c:Hit(1) end end", "=bench");
+    engine::LuaFunction loop = env.GetFunction("Loop");
+    for (auto _ : state) loop.Call(kCallsPerLoop);
+    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+  }
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_ScriptCallsMethod);
+
+int bareHits = 0;
+int BareHit(lua_State* L) {
+  bareHits += static_cast<int>(luaL_checkinteger(L, 2));
+  lua_pushinteger(L, bareHits);
+  return 1;
+}
+
+void BM_ScriptCallsBareFunction(benchmark::State& state) {
+  engine::LuaEnv env;
+  lua_State* L = env.state();
+  // The same call shape: a method on a value, one integer in and one out.
+  lua_newtable(L);
+  lua_pushcfunction(L, BareHit);
+  lua_setfield(L, -2, "Hit");
+  lua_setglobal(L, "counter");
+  env.Run("function Loop(k) local c = counter for i = 1, k do c:Hit(1) end end", "=bench");
+  engine::LuaFunction loop = env.GetFunction("Loop");
+  for (auto _ : state) loop.Call(kCallsPerLoop);
+  state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+}
+BENCHMARK(BM_ScriptCallsBareFunction);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::RunWithRatios(
+      argc, argv,
+      {{"BM_HostCallsUpdate", "BM_BarePcallUpdate", "host call of Update / bare lua_pcall", 1.3},
+       {"BM_ScriptCallsMethod", "BM_ScriptCallsBareFunction",
+        "script method call / bare lua_CFunction", 2.0}});
+}

@@ -1,0 +1,11 @@
+// The Lua owners as scripts see them: `LuaManager` (the mini-game owner, created on its first
+// `Instance()`), `LuaManagerMain` and `GameCommonManager`. Installed beside the script API.
+#pragma once
+
+#include "engine/lua/lua_env.h"
+
+namespace mossbay {
+
+void InstallHostScriptApi(engine::LuaEnv& env);
+
+}  // namespace mossbay
