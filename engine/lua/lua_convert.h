@@ -34,6 +34,10 @@ Ref<Object> ToObject(lua_State* L, int index, bool live);
 // The live object of a handle without copying the handle; null for nil; throws otherwise.
 Object* ToLiveObject(lua_State* L, int index);
 bool IsObjectHandle(lua_State* L, int index);
+// A handle that owns its object (assets); ToKeptObject answers that owner, or null for a handle
+// that only observes (scene objects) and for nil.
+void PushKeptObject(lua_State* L, std::shared_ptr<Object> object);
+std::shared_ptr<Object> ToKeptObject(lua_State* L, int index);
 }  // namespace lua_detail
 
 template <class T, class Enable = void>
@@ -119,6 +123,22 @@ struct LuaConvert<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     }
     auto* t = dynamic_cast<T*>(o);
     if (!t) lua_detail::ThrowBadArg(L, i, "object of another type");
+    return t;
+  }
+};
+// Owned objects (assets): the handle shares ownership, so the asset lives while scripts hold it.
+// Taking one back needs a handle that owns its object.
+template <class T>
+struct LuaConvert<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+  static void Push(lua_State* L, const std::shared_ptr<T>& v) {
+    lua_detail::PushKeptObject(L, std::static_pointer_cast<Object>(v));
+  }
+  static std::shared_ptr<T> To(lua_State* L, int i) {
+    if (lua_isnoneornil(L, i)) return nullptr;
+    std::shared_ptr<Object> kept = lua_detail::ToKeptObject(L, i);
+    if (!kept) lua_detail::ThrowBadArg(L, i, "asset");
+    auto t = std::dynamic_pointer_cast<T>(kept);
+    if (!t) lua_detail::ThrowBadArg(L, i, "asset of another type");
     return t;
   }
 };

@@ -10,6 +10,8 @@ namespace {
 
 struct ObjectHandle {
   Ref<Object> ref;
+  // Assets live as long as someone owns them: a handle made from an owning pointer owns too.
+  std::shared_ptr<Object> keep;
 };
 
 // Every handle metatable holds this key, so a handle is recognised whatever its type's table.
@@ -254,9 +256,30 @@ void PushObject(lua_State* L, Object* object) {
     return;
   }
   void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
-  new (mem) ObjectHandle{Ref<Object>(object)};
+  new (mem) ObjectHandle{Ref<Object>(object), nullptr};
   PushHandleMetatable(L, *core, object);
   lua_setmetatable(L, -2);
+}
+
+void PushKeptObject(lua_State* L, std::shared_ptr<Object> object) {
+  Core* core = CoreOf(L);
+  if (!object || !core) {
+    lua_pushnil(L);
+    return;
+  }
+  Object* raw = object.get();
+  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
+  new (mem) ObjectHandle{Ref<Object>(raw), std::move(object)};
+  PushHandleMetatable(L, *core, raw);
+  lua_setmetatable(L, -2);
+}
+
+std::shared_ptr<Object> ToKeptObject(lua_State* L, int index) {
+  if (lua_isnoneornil(L, index)) return nullptr;
+  ObjectHandle* h = TestHandle(L, index);
+  if (!h) ThrowBadArg(L, index, "engine object");
+  if (!h->ref.live()) throw LuaArgError("attempt to use a destroyed object");
+  return h->keep;
 }
 
 bool IsObjectHandle(lua_State* L, int index) {

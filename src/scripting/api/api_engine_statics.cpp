@@ -32,21 +32,6 @@ struct LuaConvert<Touch> {
   }
 };
 
-template <>
-struct LuaConvert<Rect> {
-  static void Push(lua_State* L, const Rect& r) {
-    lua_createtable(L, 0, 4);
-    lua_pushnumber(L, r.x);
-    lua_setfield(L, -2, "x");
-    lua_pushnumber(L, r.y);
-    lua_setfield(L, -2, "y");
-    lua_pushnumber(L, r.width);
-    lua_setfield(L, -2, "width");
-    lua_pushnumber(L, r.height);
-    lua_setfield(L, -2, "height");
-  }
-};
-
 }  // namespace engine
 
 namespace mossbay::script_api {

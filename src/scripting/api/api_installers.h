@@ -11,6 +11,7 @@ void InstallFoundation(engine::LuaEnv& env);     // CoroutineManager, ORVEL.Exte
 void InstallQZUtils(engine::LuaEnv& env);        // events, sources, sends, ads, promotion
 void InstallQZUtilsDevice(engine::LuaEnv& env);  // device facts, files, maths, geometry
 void InstallBridgeTypes(engine::LuaEnv& env);    // QZApplication, QZSound2D, QZAdUtils, ...
+void InstallAssets(engine::LuaEnv& env);         // text assets, textures, sprites, loads
 void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
 
 }  // namespace mossbay::script_api

@@ -75,6 +75,35 @@ struct LuaConvert<T, std::enable_if_t<std::is_enum_v<T>>> {
   static T To(lua_State* L, int i) { return static_cast<T>(LuaConvert<U>::To(L, i)); }
 };
 
+// Rectangles cross as {x, y, width, height}.
+template <>
+struct LuaConvert<Rect> {
+  static void Push(lua_State* L, const Rect& r) {
+    lua_createtable(L, 0, 4);
+    lua_pushnumber(L, r.x);
+    lua_setfield(L, -2, "x");
+    lua_pushnumber(L, r.y);
+    lua_setfield(L, -2, "y");
+    lua_pushnumber(L, r.width);
+    lua_setfield(L, -2, "width");
+    lua_pushnumber(L, r.height);
+    lua_setfield(L, -2, "height");
+  }
+  static Rect To(lua_State* L, int i) {
+    if (!lua_istable(L, i)) lua_detail::ThrowBadArg(L, i, "rectangle table");
+    i = lua_absindex(L, i);
+    Rect r;
+    float* fields[] = {&r.x, &r.y, &r.width, &r.height};
+    const char* names[] = {"x", "y", "width", "height"};
+    for (int k = 0; k < 4; ++k) {
+      lua_getfield(L, i, names[k]);
+      *fields[k] = static_cast<float>(lua_tonumber(L, -1));
+      lua_pop(L, 1);
+    }
+    return r;
+  }
+};
+
 }  // namespace engine
 
 namespace mossbay::script_api {

@@ -13,6 +13,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallQZUtils(env);
   script_api::InstallQZUtilsDevice(env);
   script_api::InstallBridgeTypes(env);
+  script_api::InstallAssets(env);
   script_api::InstallContent(env);
 }
 

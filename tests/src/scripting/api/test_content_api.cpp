@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/assets/resources.h"
+#include "engine/assets/texture.h"
 #include "engine/storage/folders.h"
 #include "src/content/catalogue/summary_model.h"
 #include "src/content/launch/game_manager.h"
@@ -117,6 +119,33 @@ TEST_F(ContentApiTest, SettingAssetFields) {
   ASSERT_EQ(asset->PromoteGames.size(), 1u);
   EXPECT_EQ(asset->PromoteGames[0].value, "v");
   EXPECT_TRUE(asset->IsLogEnabled);
+}
+
+// A loaded asset lives while a script holds its handle and goes with the last one; loads
+// filter by type name and refuse unknown names.
+TEST_F(ContentApiTest, AssetHandlesOwnTheirAssets) {
+  std::ofstream(temp.path() / "builtin" / "words.txt") << "hello";
+  engine::LuaResult r = Run(R"(
+    held = ResourcesManager.LoadResources("Assets/Resources/words.txt", "TextAsset")
+    local none = Resources.Load("words", "Texture")
+    local ok = pcall(Resources.Load, "words", "NoSuchType")
+    return held.text, none == nil, ok)");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(std::get<std::string>(r.values.at(0)), "hello");
+  EXPECT_TRUE(std::get<bool>(r.values.at(1)));
+  EXPECT_FALSE(std::get<bool>(r.values.at(2)));
+
+  auto texture = engine::Texture::Create(3, 2);
+  engine::Ref<engine::Texture> watch(texture.get());
+  lua->SetFunction("MakeTexture", [&texture] { return std::move(texture); });
+  Run("tex = MakeTexture()");
+  engine::Resources::Collect();
+  lua->Collect();
+  ASSERT_TRUE(watch.live()) << "the script's handle owns the texture";
+  EXPECT_EQ(std::get<std::int64_t>(Run("return tex.width * 10 + tex.height").values.at(0)), 32);
+  Run("tex = nil");
+  lua->Collect();
+  EXPECT_FALSE(watch.live());
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// Assets for scripts: text assets, textures and sprites, and the loads that answer them. An
+// asset handle owns its asset, so a loaded asset lives while a script holds it.
+//
+// Loads take an optional type name ("TextAsset", "Texture", "Sprite", or any registered type);
+// without one any asset at the path answers.
+#include <string>
+#include <typeindex>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/sprite.h"
+#include "engine/assets/texture.h"
+#include "engine/core/asset.h"
+#include "engine/core/type_registry.h"
+#include "src/content/bundles/resources_manager.h"
+#include "src/scripting/api/api_installers.h"
+#include "src/scripting/api/api_support.h"
+
+namespace mossbay::script_api {
+
+namespace {
+
+using S = std::string;
+using Loaded = std::shared_ptr<engine::Object>;
+
+std::type_index TypeArg(lua_State* L, int i) {
+  if (lua_isnoneornil(L, i)) return typeid(engine::Object);
+  const S name = Arg<S>(L, i);
+  if (name == "Texture") return typeid(engine::Texture);
+  if (const engine::TypeDesc* desc = engine::Types::Find(name)) return desc->type;
+  throw engine::LuaArgError("unknown asset type '" + name + "'");
+}
+
+// Load(path, typeName?) through `load`.
+template <class F>
+engine::LuaNative Loader(F load) {
+  return [load](lua_State* L) -> int {
+    const S path = Arg<S>(L, 1);
+    return Push(L, Loaded(load(TypeArg(L, 2), path)));
+  };
+}
+
+void InstallAssetTypes(engine::LuaEnv& env) {
+  env.ExposeType<engine::Asset>("Asset").Property("path",
+                                                  [](engine::Asset* a) { return a->path(); });
+  env.ExposeType<engine::TextAsset>("TextAsset")
+      .Property("text", [](engine::TextAsset* t) { return t->text(); })
+      .Property("bytes", [](engine::TextAsset* t) { return t->bytes(); });
+  env.ExposeType<engine::Texture>("Texture")
+      .Property("width", [](engine::Texture* t) { return t->width(); })
+      .Property("height", [](engine::Texture* t) { return t->height(); })
+      .Method("GetPixel", [](engine::Texture* t, int x, int y) {
+        const engine::Color32 c = t->GetPixel(x, y);
+        return engine::Color{c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
+      });
+  env.ExposeType<engine::Sprite>("Sprite")
+      .Property("texture",
+                [](lua_State* L) -> int {
+                  auto* s = Arg<engine::Sprite*>(L, 1);
+                  return Push(L, std::shared_ptr<engine::Texture>(s ? s->texture : nullptr));
+                })
+      .Property("rect", [](engine::Sprite* s) { return s->rect; })
+      .Property("pivot", [](engine::Sprite* s) { return s->pivot; })
+      .Property("pixelsPerUnit", [](engine::Sprite* s) { return s->pixelsPerUnit; })
+      .Property("border", [](engine::Sprite* s) { return s->border; });
+}
+
+void InstallLoads(engine::LuaEnv& env) {
+  env.Expose("Resources").Function("Load", Loader([](std::type_index type, const S& path) {
+                                     return engine::Resources::Load(path, type);
+                                   }));
+  using R = ResourcesManager;
+  env.Expose("ResourcesManager")
+      // Load(path, typeName?, isMainApp?)
+      .Function("Load",
+                [](lua_State* L) -> int {
+                  return Push(L, R::Load(TypeArg(L, 2), Arg<S>(L, 1), Opt<bool>(L, 3, false)));
+                })
+      .Function("LoadByRelativePath", Loader([](std::type_index type, const S& path) {
+                  return R::LoadByRelativePath(type, path);
+                }))
+      .Function("LoadMainAppResource", Loader([](std::type_index type, const S& path) {
+                  return R::LoadMainAppResource(type, path);
+                }))
+      .Function("LoadContainerResource", Loader([](std::type_index type, const S& path) {
+                  return R::LoadContainerResource(type, path);
+                }))
+      .Function("LoadResources", Loader([](std::type_index type, const S& path) {
+                  return R::LoadResources(type, path);
+                }));
+}
+
+}  // namespace
+
+void InstallAssets(engine::LuaEnv& env) {
+  InstallAssetTypes(env);
+  InstallLoads(env);
+}
+
+}  // namespace mossbay::script_api
