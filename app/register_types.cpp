@@ -3,6 +3,7 @@
 #include "src/bridge/qz_application.h"
 #include "src/content/launch/game_launch.h"
 #include "src/content/launch/game_manager.h"
+#include "src/content/textures/dynamic_asset_manager.h"
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
@@ -17,6 +18,7 @@ void RegisterAppTypes() {
   RegisterLogSwitcherTypes();
   RegisterApplicationTypes();
   RegisterLaunchTypes();
+  RegisterTextureCacheTypes();
   RegisterScriptingTypes();
 }
 

@@ -33,6 +33,15 @@ struct HandleType {
   std::uint64_t generation = 0;  // of the exposed types the members were merged from
 };
 
+// A record type exposed with LuaEnv::ExposeRecord.
+struct RecordType {
+  std::string name;
+  int metatable = LUA_NOREF;
+  int methods = LUA_NOREF;  // registry slot of the method table
+  std::map<std::string, LuaNative, std::less<>> getters;
+  std::map<std::string, LuaNative, std::less<>> setters;
+};
+
 struct Core : std::enable_shared_from_this<Core> {
   lua_State* L = nullptr;  // null once closed
   std::string name;
@@ -44,6 +53,7 @@ struct Core : std::enable_shared_from_this<Core> {
   std::vector<ExposedType> types;
   std::uint64_t typesGeneration = 1;                            // bumped by every change to `types`
   std::unordered_map<std::type_index, HandleType> handleTypes;  // stable element addresses
+  std::unordered_map<std::type_index, RecordType> recordTypes;  // stable element addresses
 
   // False once disposed; the first refused call logs.
   bool Usable() { return (!disposed && L) || RefuseOnce(); }

@@ -191,6 +191,10 @@ LuaTableBuilder LuaEnv::Expose(std::string_view tableName) {
   return LuaTableBuilder(table);
 }
 
+void LuaEnv::AddRecord(std::string_view name, std::type_index type) {
+  if (core_ && core_->Usable()) lua_detail::AddRecordType(*core_, name, type);
+}
+
 size_t LuaEnv::AddType(std::string_view name, std::function<bool(Object*)> is) {
   if (!core_ || !core_->Usable()) return static_cast<size_t>(-1);
   return lua_detail::AddExposedType(*core_, name, std::move(is));

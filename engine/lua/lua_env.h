@@ -30,6 +30,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/lua/lua_function.h"
+#include "engine/lua/lua_records.h"
 #include "engine/lua/lua_types.h"
 
 namespace engine {
@@ -98,12 +99,22 @@ class LuaEnv {
     return LuaTypeBuilder<T>(core_, table.table(), type);
   }
 
+  // A record type shared by std::shared_ptr; its statics go on the global table `name`.
+  template <class T>
+  LuaRecordBuilder<T> ExposeRecord(std::string_view name) {
+    static_assert(lua_detail::kIsRecord<T>, "plain record types only");
+    LuaTableBuilder table = Expose(name);
+    AddRecord(name, typeid(T));
+    return LuaRecordBuilder<T>(core_, table.table());
+  }
+
   // A routine body for Behaviour::StartRoutine; null when `target` cannot run as one.
   std::unique_ptr<RoutineBody> MakeRoutine(const LuaValue& target);
 
  private:
   bool SetNative(std::string_view path, LuaNative fn);
   size_t AddType(std::string_view name, std::function<bool(Object*)> is);
+  void AddRecord(std::string_view name, std::type_index type);
   std::shared_ptr<lua_detail::Core> core_;
   std::uint64_t collectCount_ = 0;
 };

@@ -12,6 +12,7 @@ void InstallQZUtils(engine::LuaEnv& env);        // events, sources, sends, ads,
 void InstallQZUtilsDevice(engine::LuaEnv& env);  // device facts, files, maths, geometry
 void InstallBridgeTypes(engine::LuaEnv& env);    // QZApplication, QZSound2D, QZAdUtils, ...
 void InstallAssets(engine::LuaEnv& env);         // text assets, textures, sprites, loads
+void InstallTextures(engine::LuaEnv& env);       // the texture cache and sprite data
 void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
 
 }  // namespace mossbay::script_api

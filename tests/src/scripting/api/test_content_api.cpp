@@ -9,8 +9,12 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/texture.h"
 #include "engine/storage/folders.h"
+#include "src/content/bundles/load_pattern.h"
+#include "src/content/bundles/resources_manager.h"
 #include "src/content/catalogue/summary_model.h"
 #include "src/content/launch/game_manager.h"
+#include "src/content/textures/dynamic_asset_data.h"
+#include "src/content/textures/dynamic_asset_manager.h"
 #include "src/foundation/settings/setting_asset.h"
 #include "src/foundation/settings/setting_reader.h"
 #include "tests/engine/storage/temp_folder.h"
@@ -146,6 +150,40 @@ TEST_F(ContentApiTest, AssetHandlesOwnTheirAssets) {
   Run("tex = nil");
   lua->Collect();
   EXPECT_FALSE(watch.live());
+}
+
+// Scripts take and give back cached textures and edit a sprite data asset's shared records.
+TEST_F(ContentApiTest, TextureCacheAndSpriteRecords) {
+  mossbay::RegisterTextureCacheTypes();
+  mossbay::ResourcesManager::LoadPattern() =
+      std::make_shared<mossbay::OriginalResourcesLoadPattern>();
+  std::ofstream(temp.path() / "builtin" / "hat.png.bytes", std::ios::binary)
+      << engine::Texture::Create(4, 2)->EncodeToPNG();
+  auto data = std::make_shared<mossbay::DynamicAssetData>();
+  data->Add("hat", engine::Rect{0, 0, 2, 2}, "g1");
+  lua->SetFunction("Data", [data] { return data; });
+
+  engine::LuaResult r = Run(R"(
+    local m = DynamicAssetManager.Instance()
+    local tex = m:GetTexture("Assets/Resources/hat.png.bytes", false, "hat")
+    local again = m:GetTexture("Assets/Resources/hat.png.bytes")
+    local held = m:Count("Assets/Resources/hat.png.bytes")
+    m:RemoveTexture("Assets/Resources/hat.png.bytes")
+    local d = Data()
+    local info = d:GetSpriteInfo("hat")
+    info.name = "cap"
+    info.alignment = SpriteAlignment.TopLeft
+    local sprite = d:GetSprite(info, tex)
+    return tex.width, held, m:Count("Assets/Resources/hat.png.bytes"), d:Contains("cap"),
+           sprite.rect.width, m:GetTexture("nothing.png.bytes") == nil)");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(std::get<std::int64_t>(r.values.at(0)), 4);
+  EXPECT_EQ(std::get<std::int64_t>(r.values.at(1)), 2);
+  EXPECT_EQ(std::get<std::int64_t>(r.values.at(2)), 1);
+  EXPECT_TRUE(std::get<bool>(r.values.at(3)));
+  EXPECT_EQ(std::get<double>(r.values.at(4)), 2.0);
+  EXPECT_TRUE(std::get<bool>(r.values.at(5)));
+  EXPECT_EQ(data->sprites.at(0)->alignment, mossbay::SpriteAlignment::TopLeft);
 }
 
 }  // namespace

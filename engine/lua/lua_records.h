@@ -1,0 +1,98 @@
+// Plain C++ records shared by std::shared_ptr (catalogue entries, sprite rectangles, game
+// states) as script values: a userdata that shares ownership, with the fields, properties and
+// methods its exposure lists. Records of a type compare equal when they are the same record.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+
+#include "engine/lua/lua_types.h"
+
+namespace engine {
+
+namespace lua_detail {
+// Registers the record type (once per environment); the global table `name` holds its statics.
+void AddRecordType(Core& core, std::string_view name, std::type_index type);
+void AddRecordMember(Core& core, std::type_index type, std::string_view name, LuaNative get,
+                     LuaNative set, bool method);
+// Throws LuaArgError for a type that was not exposed; nil for null.
+void PushRecord(lua_State* L, std::shared_ptr<void> record, std::type_index type);
+// Null for nil; throws for anything but a record of exactly `type`.
+std::shared_ptr<void> ToRecord(lua_State* L, int index, std::type_index type);
+
+template <class T>
+inline constexpr bool kIsRecord =
+    std::is_class_v<T> && !std::is_base_of_v<Object, T> && !std::is_same_v<T, lua_State>;
+}  // namespace lua_detail
+
+template <class T>
+struct LuaConvert<std::shared_ptr<T>, std::enable_if_t<lua_detail::kIsRecord<T>>> {
+  static void Push(lua_State* L, const std::shared_ptr<T>& v) {
+    lua_detail::PushRecord(L, std::const_pointer_cast<std::remove_const_t<T>>(v),
+                           typeid(std::remove_const_t<T>));
+  }
+  static std::shared_ptr<T> To(lua_State* L, int i) {
+    return std::static_pointer_cast<T>(lua_detail::ToRecord(L, i, typeid(std::remove_const_t<T>)));
+  }
+};
+template <class T>
+struct LuaConvert<T*, std::enable_if_t<lua_detail::kIsRecord<T>>> {
+  static T* To(lua_State* L, int i) {
+    return static_cast<T*>(lua_detail::ToRecord(L, i, typeid(std::remove_const_t<T>)).get());
+  }
+};
+
+// Members of a record type: `Field` reads and writes a data member, `Property` and `Method`
+// take the record first (as `rec:Method()` passes it).
+template <class T>
+class LuaRecordBuilder : public LuaTableBuilder {
+ public:
+  LuaRecordBuilder(std::shared_ptr<lua_detail::Core> core, LuaRef table)
+      : LuaTableBuilder(std::move(table)), core_(std::move(core)) {}
+
+  template <class M>
+  LuaRecordBuilder& Field(std::string_view name, M T::*member) {
+    using V = std::decay_t<M>;
+    LuaNative get = [member](lua_State* L) -> int {
+      LuaConvert<V>::Push(L, Self(L)->*member);
+      return 1;
+    };
+    LuaNative set = [member](lua_State* L) -> int {
+      Self(L)->*member = LuaConvert<V>::To(L, 2);
+      return 0;
+    };
+    Add(name, std::move(get), std::move(set), false);
+    return *this;
+  }
+  template <class G>
+  LuaRecordBuilder& Property(std::string_view name, G&& get) {
+    Add(name, LuaBind(std::forward<G>(get)), nullptr, false);
+    return *this;
+  }
+  template <class G, class S>
+  LuaRecordBuilder& Property(std::string_view name, G&& get, S&& set) {
+    Add(name, LuaBind(std::forward<G>(get)), LuaBind(std::forward<S>(set)), false);
+    return *this;
+  }
+  template <class F>
+  LuaRecordBuilder& Method(std::string_view name, F&& f) {
+    Add(name, LuaBind(std::forward<F>(f)), nullptr, true);
+    return *this;
+  }
+
+ private:
+  static T* Self(lua_State* L) {
+    T* self = LuaConvert<T*>::To(L, 1);
+    if (!self) throw LuaArgError("record member used without its record");
+    return self;
+  }
+  void Add(std::string_view name, LuaNative get, LuaNative set, bool method) {
+    if (core_)
+      lua_detail::AddRecordMember(*core_, typeid(T), name, std::move(get), std::move(set), method);
+  }
+  std::shared_ptr<lua_detail::Core> core_;
+};
+
+}  // namespace engine
