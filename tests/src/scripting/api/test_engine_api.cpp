@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "src/foundation/routines/coroutine_manager.h"
+#include "src/scripting/api/api_support.h"
 #include "tests/src/scripting/api/script_fixture.h"
 
 namespace scriptapitest {
@@ -105,6 +108,55 @@ TEST_F(EngineApiTest, StringUtilsArrays) {
   EXPECT_DOUBLE_EQ(std::get<double>(Global("f1")), 1.5);
   EXPECT_EQ(std::get<std::int64_t>(Global("i2")), 4);
   EXPECT_FALSE(lua->Run(R"(StringUtils.ToIntArray("1,x", ","))", "=bad").ok);
+}
+
+// Each plain callback argument list takes a Lua function; a non-function is refused and nil
+// gives an empty callback.
+TEST_F(EngineApiTest, PlainCallbackArgumentLists) {
+  using mossbay::script_api::CallbackArg;
+  std::vector<std::function<void()>> calls;
+  bool condition = false;
+  auto take = [&](const char* name, auto invoke) {
+    lua->SetFunction(std::string("Take.") + name, [&calls, invoke](lua_State* L) -> int {
+      calls.push_back(invoke(L));
+      return 0;
+    });
+  };
+  take("None", [](lua_State* L) { return [f = CallbackArg<void()>(L, 1)] { f(); }; });
+  take("Int", [](lua_State* L) { return [f = CallbackArg<void(int)>(L, 1)] { f(7); }; });
+  take("Float", [](lua_State* L) { return [f = CallbackArg<void(float)>(L, 1)] { f(0.5f); }; });
+  take("IntInt", [](lua_State* L) { return [f = CallbackArg<void(int, int)>(L, 1)] { f(2, 3); }; });
+  take("FloatFloat", [](lua_State* L) {
+    return [f = CallbackArg<void(float, float)>(L, 1)] { f(0.25f, 0.75f); };
+  });
+  take("Condition", [&condition](lua_State* L) {
+    return [f = CallbackArg<bool()>(L, 1), &condition] { condition = f(); };
+  });
+  Run(R"(
+    got = {}
+    Take.None(function(...) got.none = select('#', ...) end)
+    Take.Int(function(i) got.int = i end)
+    Take.Float(function(x) got.float = x end)
+    Take.IntInt(function(a, b) got.intint = a * 10 + b end)
+    Take.FloatFloat(function(a, b) got.floatfloat = a + b end)
+    Take.Condition(function() return true end))");
+  for (auto& call : calls) call();
+  engine::LuaResult r = Run("return got.none, got.int, got.float, got.intint, got.floatfloat");
+  ASSERT_EQ(r.values.size(), 5u);
+  EXPECT_EQ(std::get<std::int64_t>(r.values[0]), 0);
+  EXPECT_EQ(std::get<std::int64_t>(r.values[1]), 7);
+  EXPECT_DOUBLE_EQ(std::get<double>(r.values[2]), 0.5);
+  EXPECT_EQ(std::get<std::int64_t>(r.values[3]), 23);
+  EXPECT_DOUBLE_EQ(std::get<double>(r.values[4]), 1.0);
+  EXPECT_TRUE(condition);
+  EXPECT_FALSE(lua->Run("Take.Int(5)", "=bad").ok) << "a number is no callback";
+  bool empty = false;
+  lua->SetFunction("Take.Nothing", [&empty](lua_State* L) -> int {
+    empty = !CallbackArg<void(int)>(L, 1);
+    return 0;
+  });
+  Run("Take.Nothing(nil)");
+  EXPECT_TRUE(empty);
 }
 
 }  // namespace
