@@ -8,9 +8,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/routine.h"
 
 namespace mossbay {
 
@@ -71,6 +74,22 @@ struct SummaryModel {
   // The content version the server folder of `gamename` carries: its own entry's, else the
   // main app's; none when neither exists.
   std::optional<std::int64_t> FindContentVersion(const std::string& gamename) const;
+
+  // --- Loading (main thread) ---
+
+  // The loading routine: the server's answer, else the stored copies (with the hot-fix flag),
+  // else the shipped files; installs the first summary that reads, then isLoadFinish is set,
+  // also when every source failed. Run it on a host behaviour.
+  static engine::Routine Load(std::string mainAppName);
+  // Reads `jsonContent` and installs it as the game manager's summary; false (nothing
+  // installed) for text that is not a JSON object with a non-empty "gamelist" and a
+  // "gameconfig" object.
+  static bool HandleJson(std::string_view jsonContent);
+  // The summary request's address, query values URL-encoded; "" when no catalogue server is
+  // set for this build.
+  static std::string RequestUrl(const std::string& mainAppName);
+  static bool isLoadFinish();
+  static void SetIsLoadFinish(bool finished);
 };
 
 // Readers: a non-object value is an error (nlohmann::json type_error), members are lenient.
