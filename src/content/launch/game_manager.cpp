@@ -32,6 +32,10 @@ std::optional<AppResInfo> GameManager::GetAppResInfo(const std::string& gameName
   return it->second;
 }
 
+std::shared_ptr<GameStateInfo> GameManager::GetGameStateInfo(const std::string& gameName) const {
+  return localGameStateInfo ? localGameStateInfo->GetGameStateInfo(gameName) : nullptr;
+}
+
 engine::Routine GameManager::StartGameRoutine(std::string gameName) {
   ResourcesManager::SetGameFolderName(gameName);
   if (AssetBundleSubGameManager* manager = AssetBundleSubGameManager::Instance()) {
