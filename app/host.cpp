@@ -15,6 +15,7 @@
 #include "engine/device/java_bridge.h"
 #include "engine/device/simulated_device.h"
 #include "engine/input/input.h"
+#include "engine/net/curl_http_client.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
 
@@ -135,6 +136,9 @@ int RunHost(const HostOptions& options) {
   }
   engine::PreferenceStore::InstallFrameHooks();
 
+  // System certificate authorities; checks stay on.
+  engine::HttpClient::SetDefault(
+      std::make_shared<engine::CurlHttpClient>(engine::CurlHttpClientSettings{}));
   engine::Engine::Init();
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
@@ -153,6 +157,8 @@ int RunHost(const HostOptions& options) {
   }
   // Shutdown also saves the preferences.
   engine::Engine::Shutdown();
+  // Every transfer still running ends as aborted and the workers join.
+  engine::HttpClient::SetDefault(nullptr);
   engine::JavaBridge::InstallDevice(nullptr);
   prefs.Close();
   return code;

@@ -48,7 +48,8 @@ inline constexpr const char* kDefaultDeviceProfileName = "default_device.json";
 // Parses the arguments after the program name. Folders not given get their defaults:
 // data and shipped assets under $XDG_DATA_HOME (or ~/.local/share) /mossbay, the cache under
 // $XDG_CACHE_HOME (or ~/.cache) /mossbay; built-in resources and shipped assets beside the
-// program ("resources", "assets") when those folders exist. The device profile defaults to the one beside the program.
+// program ("resources", "assets") when those folders exist. The device profile defaults to the one
+// beside the program.
 ParseResult ParseHostOptions(std::span<const std::string_view> args, const HostEnvironment& env);
 
 // The usage text printed for --help and after a command-line error.

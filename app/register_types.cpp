@@ -1,9 +1,11 @@
 #include "app/register_types.h"
 
 #include "src/bridge/qz_application.h"
+#include "src/content/catalogue/summary_server_setting.h"
 #include "src/content/launch/game_launch.h"
 #include "src/content/launch/game_manager.h"
 #include "src/content/textures/dynamic_asset_manager.h"
+#include "src/content/transfer/image_downloader.h"
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
@@ -15,10 +17,12 @@ namespace mossbay {
 void RegisterAppTypes() {
   RegisterSettingTypes();
   RegisterServerSettingTypes();
+  RegisterSummaryServerSettingTypes();
   RegisterLogSwitcherTypes();
   RegisterApplicationTypes();
   RegisterLaunchTypes();
   RegisterTextureCacheTypes();
+  RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
 }
 

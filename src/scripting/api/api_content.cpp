@@ -110,6 +110,13 @@ void InstallGameManager(engine::LuaEnv& env) {
                   if (!g) throw engine::LuaArgError("event read without its object");
                   return PushMemberEvent(L, g, &GameManager::onStartGameCallback);
                 })
+      .Property(
+          "localGameStateInfo", [](GameManager* g) { return g->localGameStateInfo; },
+          [](GameManager* g, std::shared_ptr<LocalGameStateInfo> store) {
+            g->localGameStateInfo = std::move(store);
+          })
+      .Method("GetGameStateInfo",
+              [](GameManager* g, const S& name) { return g->GetGameStateInfo(name); })
       .Method("StartGame", [](GameManager* g, const S& name) { g->StartGame(name); })
       // The game's catalogue entry as a table; nil without one.
       .Method("GetAppResInfo", [](lua_State* L) -> int {

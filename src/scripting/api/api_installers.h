@@ -13,6 +13,7 @@ void InstallQZUtilsDevice(engine::LuaEnv& env);  // device facts, files, maths, 
 void InstallBridgeTypes(engine::LuaEnv& env);    // QZApplication, QZSound2D, QZAdUtils, ...
 void InstallAssets(engine::LuaEnv& env);         // text assets, textures, sprites, loads
 void InstallTextures(engine::LuaEnv& env);       // the texture cache and sprite data
+void InstallStates(engine::LuaEnv& env);         // local game states
 void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
 
 }  // namespace mossbay::script_api

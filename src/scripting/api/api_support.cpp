@@ -64,6 +64,75 @@ void PushJsonValue(lua_State* L, const Json& j) {
 
 }  // namespace
 
+namespace {
+
+nlohmann::ordered_json ToJsonAt(lua_State* L, int i, int depth) {
+  i = lua_absindex(L, i);
+  switch (lua_type(L, i)) {
+    case LUA_TNIL:
+    case LUA_TNONE:
+      return nullptr;
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, i) != 0;
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, i)) return static_cast<std::int64_t>(lua_tointeger(L, i));
+      return static_cast<double>(lua_tonumber(L, i));
+    case LUA_TSTRING: {
+      std::size_t n = 0;
+      const char* s = lua_tolstring(L, i, &n);
+      return std::string(s, n);
+    }
+    case LUA_TTABLE:
+      break;
+    default:
+      throw engine::LuaArgError(std::string("cannot store a ") + luaL_typename(L, i));
+  }
+  if (depth > 32) throw engine::LuaArgError("table nested too deeply");
+  const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, i));
+  lua_Integer count = 0;
+  lua_pushnil(L);
+  while (lua_next(L, i) != 0) {
+    ++count;
+    lua_pop(L, 1);
+  }
+  if (n > 0 && count == n) {
+    auto out = nlohmann::ordered_json::array();
+    for (lua_Integer k = 1; k <= n; ++k) {
+      lua_rawgeti(L, i, k);
+      try {
+        out.push_back(ToJsonAt(L, -1, depth + 1));
+      } catch (...) {
+        lua_pop(L, 1);
+        throw;
+      }
+      lua_pop(L, 1);
+    }
+    return out;
+  }
+  auto out = nlohmann::ordered_json::object();
+  lua_pushnil(L);
+  while (lua_next(L, i) != 0) {
+    if (lua_type(L, -2) != LUA_TSTRING) {
+      lua_pop(L, 2);
+      throw engine::LuaArgError("record tables take string keys");
+    }
+    try {
+      out[lua_tostring(L, -2)] = ToJsonAt(L, -1, depth + 1);
+    } catch (...) {
+      lua_pop(L, 2);
+      throw;
+    }
+    lua_pop(L, 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+nlohmann::ordered_json ToJson(lua_State* L, int index) {
+  return ToJsonAt(L, index, 0);
+}
+
 void PushJson(lua_State* L, const nlohmann::json& j) {
   PushJsonValue(L, j);
 }

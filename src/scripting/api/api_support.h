@@ -229,4 +229,45 @@ int PushMemberEvent(lua_State* L, T* owner, Event<Args...> T::*member) {
   return 1;
 }
 
+// The same for an event of a shared record; the subscription table does not keep the record.
+template <class T, class... Args>
+int PushRecordEvent(lua_State* L, const std::shared_ptr<T>& owner, Event<Args...> T::*member) {
+  std::weak_ptr<T> weak = owner;
+  EventSource<Args...> source = [weak, member]() -> Event<Args...>* {
+    std::shared_ptr<T> o = weak.lock();
+    return o ? &(o.get()->*member) : nullptr;
+  };
+  lua_createtable(L, 0, 2);
+  engine::lua_detail::PushNative(L, detail::EventAdd<Args...>(source));
+  lua_setfield(L, -2, "Add");
+  engine::lua_detail::PushNative(L, detail::EventRemove<Args...>(source));
+  lua_setfield(L, -2, "Remove");
+  return 1;
+}
+
+// A Lua value as JSON: tables with keys 1..n as arrays, other tables as objects (string keys),
+// an empty table as an empty object. Functions, userdata and nesting deeper than 32 throw.
+nlohmann::ordered_json ToJson(lua_State* L, int index);
+
+// A plain record read from a table through its from_json (an empty table reads as an empty
+// list for list types); a bad table throws LuaArgError.
+template <class T>
+T FromTable(lua_State* L, int index) {
+  nlohmann::ordered_json j = ToJson(L, index);
+  if constexpr (requires(T t) { t.push_back(t.front()); }) {
+    if (j.is_object() && j.empty()) j = nlohmann::ordered_json::array();
+  }
+  try {
+    return j.get<T>();
+  } catch (const nlohmann::json::exception& e) {
+    throw engine::LuaArgError(std::string("bad record table: ") + e.what());
+  }
+}
+template <class T>
+int PushTable(lua_State* L, const T& value) {
+  nlohmann::ordered_json j = value;
+  PushJson(L, j);
+  return 1;
+}
+
 }  // namespace mossbay::script_api

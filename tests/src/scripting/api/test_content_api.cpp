@@ -13,6 +13,7 @@
 #include "src/content/bundles/resources_manager.h"
 #include "src/content/catalogue/summary_model.h"
 #include "src/content/launch/game_manager.h"
+#include "src/content/states/local_game_state_info.h"
 #include "src/content/textures/dynamic_asset_data.h"
 #include "src/content/textures/dynamic_asset_manager.h"
 #include "src/foundation/settings/setting_asset.h"
@@ -184,6 +185,40 @@ TEST_F(ContentApiTest, TextureCacheAndSpriteRecords) {
   EXPECT_EQ(std::get<double>(r.values.at(4)), 2.0);
   EXPECT_TRUE(std::get<bool>(r.values.at(5)));
   EXPECT_EQ(data->sprites.at(0)->alignment, mossbay::SpriteAlignment::TopLeft);
+}
+
+// Scripts keep the local game states: records they add are the store's own, state changes
+// reach their handlers, and the store round-trips through its file.
+TEST_F(ContentApiTest, LocalGameStatesFromScripts) {
+  engine::LuaResult r = Run(R"(
+    local store = LocalGameStateInfo.Instance()
+    GameManager.Instance().localGameStateInfo = store
+    local states = store.mLocalGameStateInfo
+    local abc = GameStateInfo.New("abc")
+    abc.showName = "ABC"
+    abc.iconInfo = {filename = "icon.png", version = 3}
+    abc.adPic = {{filename = "a.png", version = 1, subtype = "top"}}
+    states.abc = abc
+    store.mLocalGameStateInfo = states
+    changes = {}
+    abc.OnGameStateChangeCallback.Add(function(name) changes[#changes + 1] = name end)
+    GameManager.Instance():GetGameStateInfo("abc"):SetGameState(GameState.Latest)
+    return store:Save(), #changes, store:GetGameList()[1], abc.iconInfo.version,
+           abc.adPic[1].subtype)");
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(std::get<bool>(r.values.at(0)));
+  EXPECT_EQ(std::get<std::int64_t>(r.values.at(1)), 1);
+  EXPECT_EQ(std::get<std::string>(r.values.at(2)), "abc");
+  EXPECT_EQ(std::get<std::int64_t>(r.values.at(3)), 3);
+  EXPECT_EQ(std::get<std::string>(r.values.at(4)), "top");
+
+  auto reread = mossbay::LocalGameStateInfo::Load();
+  auto abc = reread->GetGameStateInfo("abc");
+  ASSERT_TRUE(abc);
+  EXPECT_EQ(abc->GetGameState(), mossbay::GameState::Latest);
+  EXPECT_EQ(abc->showName, "ABC");
+  EXPECT_EQ(abc->iconInfo.filename, "icon.png");
+  EXPECT_FALSE(lua->Run("GameStateInfo.New('x').iconInfo = {print}", "=bad").ok);
 }
 
 }  // namespace
