@@ -102,6 +102,19 @@ void InstallFacades(engine::LuaEnv& env) {
                 [](const S& name) { SceneResourcesManager::GenerateSceneObject(name); });
 }
 
+// SummaryModel.Load(mainAppName) starts the loader (its routine id); poll
+// SummaryModel.isLoadFinish, then read GameManager.SummaryInfo().
+void InstallSummaryModel(engine::LuaEnv& env) {
+  env.Expose("SummaryModel").Function("Load", [](const S& mainAppName) {
+    return StartOnCoroutineHost(SummaryModel::Load(mainAppName));
+  });
+  StaticProperties()
+      .Add<bool>(
+          "isLoadFinish", [] { return SummaryModel::isLoadFinish(); },
+          [](bool v) { SummaryModel::SetIsLoadFinish(v); })
+      .Install(env, "SummaryModel");
+}
+
 void InstallGameManager(engine::LuaEnv& env) {
   auto type = env.ExposeType<GameManager>("GameManager");
   type.Property("onStartGameCallback",
@@ -138,6 +151,7 @@ void InstallGameManager(engine::LuaEnv& env) {
 void InstallContent(engine::LuaEnv& env) {
   InstallBundleManagers(env);
   InstallFacades(env);
+  InstallSummaryModel(env);
   InstallGameManager(env);
 }
 

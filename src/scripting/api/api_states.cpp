@@ -7,7 +7,6 @@
 
 #include "src/content/states/game_state_info.h"
 #include "src/content/states/local_game_state_info.h"
-#include "src/foundation/routines/coroutine_manager.h"
 #include "src/scripting/api/api_installers.h"
 #include "src/scripting/api/api_support.h"
 
@@ -29,13 +28,6 @@ namespace {
 using S = std::string;
 using StatePtr = std::shared_ptr<GameStateInfo>;
 using StorePtr = std::shared_ptr<LocalGameStateInfo>;
-
-std::int64_t StartOnCoroutineHost(engine::Routine routine) {
-  CoroutineManager* manager = CoroutineManager::Instance();
-  CoroutineRunner* runner = manager ? manager->runner() : nullptr;
-  if (!runner) return 0;
-  return static_cast<std::int64_t>(runner->StartRoutine(std::move(routine)));
-}
 
 template <class T>
 std::shared_ptr<T> SelfRecord(lua_State* L) {

@@ -1,6 +1,8 @@
 // JSON values as Lua tables, static properties on global tables, and event helpers.
 #include "src/scripting/api/api_support.h"
 
+#include "src/foundation/routines/coroutine_manager.h"
+
 #include <memory>
 #include <string>
 
@@ -128,6 +130,13 @@ nlohmann::ordered_json ToJsonAt(lua_State* L, int i, int depth) {
 }
 
 }  // namespace
+
+std::int64_t StartOnCoroutineHost(engine::Routine routine) {
+  CoroutineManager* manager = CoroutineManager::Instance();
+  CoroutineRunner* runner = manager ? manager->runner() : nullptr;
+  if (!runner) return 0;
+  return static_cast<std::int64_t>(runner->StartRoutine(std::move(routine)));
+}
 
 nlohmann::ordered_json ToJson(lua_State* L, int index) {
   return ToJsonAt(L, index, 0);

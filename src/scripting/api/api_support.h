@@ -245,6 +245,10 @@ int PushRecordEvent(lua_State* L, const std::shared_ptr<T>& owner, Event<Args...
   return 1;
 }
 
+// Starts a host routine on the CoroutineManager's host: its id, or 0 when it could not start.
+// Routine-returning operations reach scripts this way.
+std::int64_t StartOnCoroutineHost(engine::Routine routine);
+
 // A Lua value as JSON: tables with keys 1..n as arrays, other tables as objects (string keys),
 // an empty table as an empty object. Functions, userdata and nesting deeper than 32 throw.
 nlohmann::ordered_json ToJson(lua_State* L, int index);
