@@ -229,5 +229,81 @@ TEST_F(LuaBehaviours, SetScriptStartsOnceAndRefusesTheRest) {
   Frames(1);
 }
 
+// Each physics function of a class script adds exactly its forwarder, which passes the
+// instance and the other collider (triggers) or the collision as a table.
+TEST_F(LuaBehaviours, EachPhysicsFunctionGetsItsForwarder) {
+  using Raise = std::function<void(engine::SceneObject*, engine::Component*)>;
+  struct Case {
+    const char* function;
+    Raise raise;
+    bool collision;
+  };
+  auto collision = [](engine::Component* other) {
+    engine::Collision c;
+    c.collider = engine::Ref<engine::Component>(other);
+    c.relativeVelocity = {0, 2, 0};
+    c.contacts.push_back({{1, 0, 0}, {0, 1, 0}});
+    return c;
+  };
+  const Case cases[] = {
+      {"OnTriggerEnter",
+       [](auto* o, auto* x) { o->template GetComponent<LuaTriggerBehaviour>()->OnTriggerEnter(x); },
+       false},
+      {"OnTriggerExit2D",
+       [](auto* o, auto* x) {
+         o->template GetComponent<LuaTriggerBehaviour2D>()->OnTriggerExit2D(x);
+       },
+       false},
+      {"OnCollisionEnter",
+       [&](auto* o, auto* x) {
+         o->template GetComponent<LuaCollisionBehaviour>()->OnCollisionEnter(collision(x));
+       },
+       true},
+      {"OnCollisionExit2D",
+       [&](auto* o, auto* x) {
+         o->template GetComponent<LuaCollisionBehaviour2D>()->OnCollisionExit2D(collision(x));
+       },
+       true},
+      {"OnCollisionStay",
+       [&](auto* o, auto* x) {
+         o->template GetComponent<LuaCollisionStayBehaviour>()->OnCollisionStay(collision(x));
+       },
+       true},
+      {"OnCollisionStay2D",
+       [&](auto* o, auto* x) {
+         o->template GetComponent<LuaCollisionStayBehaviour2D>()->OnCollisionStay2D(collision(x));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    const std::string script = std::string("local C = {} C.__index = C\n") +
+                               "function C.New() return setmetatable({me = true}, C) end\n" +
+                               "function C:" + c.function +
+                               "(x) _G.hit = {self = self, arg = x} end\n" + "return C";
+    const std::string name = std::string("Obj") + c.function;
+    engine::SceneObject* root = Build(Doc(name, name), {{name, script}});
+    ASSERT_TRUE(root);
+    engine::SceneObject* o = engine::SceneObject::Find(name);
+    EXPECT_EQ(o->GetComponents<LuaBehaviourMessageBase>().size(), 1u);
+    c.raise(o, root->transform());
+    auto env = LuaManager::Instance()->GetLuaEnv();
+    const std::string check =
+        c.collision ? "return hit.self.me, hit.arg.collider == other, hit.arg.relativeVelocity.y,"
+                      " hit.arg.contacts[1].point.x"
+                    : "return hit.self.me, hit.arg == other, 2, 1";
+    env->SetGlobal("other", engine::Ref<engine::Object>(root->transform()));
+    engine::LuaResult r = env->Run(check, "=check");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(True(r.values.at(0)));
+    EXPECT_TRUE(True(r.values.at(1)));
+    EXPECT_EQ(Num(r.values.at(2)), 2.0);
+    EXPECT_EQ(Num(r.values.at(3)), 1.0);
+    env->Run("hit = nil", "=reset");
+    engine::Destroy(root);
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace mossbay

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "src/content/bundles/resources_manager.h"
@@ -243,6 +244,33 @@ TEST_F(LuaOwners, ScriptsSwitchTheMiniGame) {
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_TRUE(RunUntil([mini] { return LuaManager::HasGameStart() && mini->GetLuaEnv(); }));
   EXPECT_EQ(LuaManager::CurrentGameFolder(), "def");
+}
+
+// The per-frame globals are read once, right after CommonMain: a global defined later is never
+// called, a missing one is skipped silently, and a raising one is logged and called again.
+TEST_F(LuaOwners, PerFrameGlobalsAreBoundAfterCommonMain) {
+  WriteFile(builtin / "LuaScripts/CommonMain.lua.txt",
+            "function LateUpdate() late = (late or 0) + 1 end\n"
+            "function FixedUpdate(dt) fixed = dt end\n");
+  WriteFile(builtin / "LuaScripts/GameMain.lua.txt",
+            "GameMain = {Start = function() end}\nfunction Update() never = true end\n");
+  auto env = LuaManagerMain::Instance()->GetLuaEnv();
+  Frames(3);
+  EXPECT_TRUE(Nil(env->GetGlobal("never")));
+  EXPECT_EQ(Int(env->GetGlobal("late")), 3);
+  EXPECT_GT(Num(env->GetGlobal("fixed")), 0.0);
+  EXPECT_FALSE(Logged("err : "));
+
+  WriteFile(builtin / "LuaScripts/CommonMain.lua.txt",
+            "function Update(dt, udt) calls = (calls or 0) + 1 error('tick ' .. calls) end\n");
+  engine::Resources::Collect();  // forget the first text
+  LuaManagerMain::Instance()->Restart();
+  env = LuaManagerMain::Instance()->GetLuaEnv();
+  Frames(2);
+  EXPECT_EQ(Int(env->GetGlobal("calls")), 2);
+  EXPECT_EQ(CountLogged("luaUpdate err : "), 2);
+  EXPECT_TRUE(Logged("tick 2"));
+  EXPECT_TRUE(Logged("stack traceback"));
 }
 
 }  // namespace
