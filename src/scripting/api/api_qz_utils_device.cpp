@@ -5,6 +5,7 @@
 
 #include "src/bridge/math/qz_utils_geometry.h"
 #include "src/bridge/math/qz_utils_math.h"
+#include "src/bridge/math/qz_utils_native_text.h"
 #include "src/bridge/math/qz_utils_parse.h"
 #include "src/bridge/platform/qz_channel_utils.h"
 #include "src/bridge/platform/qz_utils_device.h"
@@ -246,9 +247,24 @@ void InstallMaths(engine::LuaEnv& env) {
       .Function("ParseVector3String", [](S t) { return Q::ParseVector3String(t); });
 }
 
+// Native text crosses as an opaque record: scripts never see an address.
+void InstallNativeText(engine::LuaEnv& env) {
+  using T = std::shared_ptr<QZUtils::NativeText>;
+  env.ExposeRecord<QZUtils::NativeText>("QZUtils.NativeText")
+      .Property("released", [](QZUtils::NativeText* t) { return t->released(); });
+  env.Expose("QZUtils")
+      .Function("CreateAnsi",
+                [](lua_State* L) -> int {
+                  return Push(L, QZUtils::CreateAnsi(Opt<std::optional<S>>(L, 1, std::nullopt)));
+                })
+      .Function("ReleaseAnsi", [](T text) { QZUtils::ReleaseAnsi(text); })
+      .Function("AnsiToStr", [](T text) { return QZUtils::AnsiToStr(text); });
+}
+
 }  // namespace
 
 void InstallQZUtilsDevice(engine::LuaEnv& env) {
+  InstallNativeText(env);
   InstallDevice(env);
   InstallSystemUi(env);
   InstallFiles(env);

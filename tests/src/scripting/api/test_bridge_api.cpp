@@ -145,5 +145,22 @@ TEST_F(BridgeApiTest, CallbacksAndHelperClasses) {
   EXPECT_EQ(std::get<std::string>(Global("got")), "9:yes");
 }
 
+// Native text is an opaque handle: a copy up to the first zero byte, nothing once released.
+TEST_F(BridgeApiTest, NativeTextHandles) {
+  engine::LuaResult r = Run(R"(
+    local t = QZUtils.CreateAnsi("ab\0cd")
+    local before = QZUtils.AnsiToStr(t)
+    QZUtils.ReleaseAnsi(t)
+    QZUtils.ReleaseAnsi(t)
+    return before, QZUtils.AnsiToStr(t), t.released, QZUtils.CreateAnsi(nil),
+           pcall(QZUtils.AnsiToStr, {}))");
+  ASSERT_EQ(r.values.size(), 6u);
+  EXPECT_EQ(std::get<std::string>(r.values[0]), "ab");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(r.values[1]));
+  EXPECT_TRUE(std::get<bool>(r.values[2]));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(r.values[3]));
+  EXPECT_FALSE(std::get<bool>(r.values[4])) << "a table is no native text";
+}
+
 }  // namespace
 }  // namespace scriptapitest
