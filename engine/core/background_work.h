@@ -1,5 +1,5 @@
-// Local work the engine hands to worker threads (file reads, package reads). Each piece holds
-// a token while it runs; a headless fixed-step run waits for them after each frame, so the
+// Work the engine hands to worker threads (file and package reads, network transfers). Each piece
+// holds a token while it runs; a headless fixed-step run waits for them after each frame, so the
 // same frames see the same results however fast the machine is. Thread-safe.
 #pragma once
 

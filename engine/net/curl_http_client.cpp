@@ -1,5 +1,7 @@
 #include "engine/net/curl_http_client.h"
 
+#include "engine/core/background_work.h"
+
 #include "engine/net/curl_core.h"
 
 namespace engine {
@@ -12,6 +14,13 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 std::shared_ptr<HttpTransfer> CurlHttpClient::Start(HttpRequest request, HttpCallbacks callbacks) {
+  // A transfer counts as background work until it ends, so a headless fixed-step run sees its
+  // answer in the same frame however fast the network is.
+  auto work = std::make_shared<BackgroundWork::Token>(BackgroundWork::Begin());
+  callbacks.onDone = [done = std::move(callbacks.onDone), work](HttpResponse response) {
+    if (done) done(std::move(response));
+    work->Release();
+  };
   return core_->Start(std::move(request), std::move(callbacks), core_);
 }
 

@@ -1,0 +1,90 @@
+// The demo content end to end: the host runs headless against a dev content server on a free
+// loopback port, and its log tells the run's story. A second run, with the server gone, starts
+// from what the first one stored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/host_folder.h"
+#include "tests/app/host_process.h"
+#include "tools/devserver/dev_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built resources and server tree, with every 127.0.0.1:8580 address moved to `port`.
+void CopyWithPort(const fs::path& from, const fs::path& to, int port) {
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+  const std::regex address("127\\.0\\.0\\.1:8580");
+  const std::string moved = "127.0.0.1:" + std::to_string(port);
+  for (const auto& entry : fs::recursive_directory_iterator(to)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".json" && ext != ".asset")) continue;
+    std::string text = apptest::ReadAll(entry.path());
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc)
+        << std::regex_replace(text, address, moved);
+  }
+}
+
+class DemoStory : public ::testing::Test {
+ public:
+  apptest::ScratchFolder scratch;
+
+  apptest::ProcessResult RunHost(int frames) {
+    const fs::path d = scratch.path();
+    return apptest::RunProcess(
+        MOSSBAY_BIN,
+        {"--data", (d / "data").string(), "--cache", (d / "cache").string(), "--resources",
+         (d / "resources").string(), "--frames", std::to_string(frames)},
+        {"HOME=" + (d / "home").string()}, d, nullptr, std::chrono::seconds(120));
+  }
+};
+
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = log.find(line, at);
+    EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << line;
+    if (found != std::string::npos) at = found + line.size();
+  }
+}
+
+TEST_F(DemoStory, CatalogueGamesAndTheSwitch) {
+  mossbay::devserver::DevServer server(scratch.path() / "server");
+  const int port = server.Bind(0);
+  ASSERT_GT(port, 0);
+  CopyWithPort(MOSSBAY_SERVER_TREE, scratch.path() / "server", port);
+  CopyWithPort(MOSSBAY_RESOURCES, scratch.path() / "resources", port);
+  std::thread serving([&server] { server.Serve(); });
+
+  apptest::ProcessResult first = RunHost(400);
+  server.Stop();
+  serving.join();
+  ASSERT_TRUE(first.exited) << first.err;
+  EXPECT_EQ(first.code, 0) << first.err;
+  const std::string log = first.out + first.err;
+  ExpectInOrder(log, {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
+                      "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
+                      "GameMain: starting game001", "CommonMain: required in game001",
+                      "Player(game001): started", "GameMain: switching to game002",
+                      "CommonMain(game002): mini-game game002", "Player(game002): started",
+                      "GameMain: application quit"});
+  EXPECT_NE(log.find("Catalogue: icon of Game003 downloaded"), std::string::npos);
+  EXPECT_TRUE(fs::exists(scratch.path() / "data")) << "the run kept its state";
+
+  // The server is gone: the catalogue comes from the stored copy.
+  apptest::ProcessResult second = RunHost(60);
+  ASSERT_TRUE(second.exited) << second.err;
+  EXPECT_EQ(second.code, 0) << second.err;
+  const std::string again = second.out + second.err;
+  ExpectInOrder(again, {"PlayPrefs", "Catalogue: 3 games", "Catalogue: Game001"});
+}
+
+}  // namespace
