@@ -136,9 +136,11 @@ int RunHost(const HostOptions& options) {
   }
   engine::PreferenceStore::InstallFrameHooks();
 
-  // System certificate authorities; checks stay on.
-  engine::HttpClient::SetDefault(
-      std::make_shared<engine::CurlHttpClient>(engine::CurlHttpClientSettings{}));
+  // System certificate authorities; checks stay on. Content downloads run one connection per
+  // server at a time.
+  engine::CurlHttpClientSettings http;
+  http.maxConnectionsPerServer = 1;
+  engine::HttpClient::SetDefault(std::make_shared<engine::CurlHttpClient>(http));
   engine::Engine::Init();
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();

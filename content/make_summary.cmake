@@ -29,7 +29,7 @@ foreach(entry IN LISTS GAMES)
          "    \"${game}\": {\"version\": 1, \"minMainVersion\": \"1.0\", "
          "\"md5_AssetBundle\": \"${bundle}\", \"md5_ResourcesManifest_cfg\": \"${cfg}\", "
          "\"icon\": {\"filename\": \"icon.png\", \"version\": 1}, "
-         "\"url_prefix\": \"${URL_PREFIX}\", \"ab_urlprefix\": \"\", \"showName\": \"${shown}\"}")
+         "\"url_prefix\": \"${URL_PREFIX}\", \"ab_urlprefix\": \"${URL_PREFIX}\", \"showName\": \"${shown}\"}")
 endforeach()
 manifest_digests("${SERVER_ROOT}/game/mainapp/1/AssetBundle" main_bundle main_cfg)
 

@@ -56,7 +56,7 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines
   }
 }
 
-TEST_F(DemoStory, CatalogueGamesAndTheSwitch) {
+TEST_F(DemoStory, CatalogueSwitchAndDownload) {
   mossbay::devserver::DevServer server(scratch.path() / "server");
   const int port = server.Bind(0);
   ASSERT_GT(port, 0);
@@ -64,27 +64,33 @@ TEST_F(DemoStory, CatalogueGamesAndTheSwitch) {
   CopyWithPort(MOSSBAY_RESOURCES, scratch.path() / "resources", port);
   std::thread serving([&server] { server.Serve(); });
 
-  apptest::ProcessResult first = RunHost(400);
+  apptest::ProcessResult first = RunHost(500);
   server.Stop();
   serving.join();
   ASSERT_TRUE(first.exited) << first.err;
   EXPECT_EQ(first.code, 0) << first.err;
   const std::string log = first.out + first.err;
-  ExpectInOrder(log, {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
-                      "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
-                      "GameMain: starting game001", "CommonMain: required in game001",
-                      "Player(game001): started", "GameMain: switching to game002",
-                      "CommonMain(game002): mini-game game002", "Player(game002): started",
-                      "GameMain: application quit"});
+  ExpectInOrder(log,
+                {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
+                 "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
+                 "GameMain: starting game001", "CommonMain: required in game001",
+                 "Player(game001): started", "GameMain: switching to game002",
+                 "CommonMain(game002): mini-game game002", "Player(game002): started",
+                 "GameMain: downloading Game003", "GameMain: Game003 downloaded and installed",
+                 "Catalogue: state of Game003 is now Latest", "CommonMain: required in game003",
+                 "Player(game003): started", "GameMain: application quit"});
   EXPECT_NE(log.find("Catalogue: icon of Game003 downloaded"), std::string::npos);
   EXPECT_TRUE(fs::exists(scratch.path() / "data")) << "the run kept its state";
 
   // The server is gone: the catalogue comes from the stored copy.
-  apptest::ProcessResult second = RunHost(60);
+  apptest::ProcessResult second = RunHost(500);
   ASSERT_TRUE(second.exited) << second.err;
   EXPECT_EQ(second.code, 0) << second.err;
   const std::string again = second.out + second.err;
-  ExpectInOrder(again, {"PlayPrefs", "Catalogue: 3 games", "Catalogue: Game001"});
+  ExpectInOrder(again,
+                {"PlayPrefs", "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 Latest",
+                 "GameMain: starting game003", "Player(game003): started"});
+  EXPECT_EQ(again.find("GameMain: downloading"), std::string::npos) << "installed stays installed";
 }
 
 }  // namespace

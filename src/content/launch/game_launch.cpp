@@ -9,6 +9,7 @@
 #include "src/content/bundles/load_pattern.h"
 #include "src/content/bundles/resources_manager.h"
 #include "src/content/bundles/scene_resources_manager.h"
+#include "src/content/download/install_journal.h"
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/settings/setting_reader.h"
 
@@ -19,6 +20,9 @@ void GameLaunch::OnStart() {
 }
 
 engine::Routine GameLaunch::Run() {
+  // An update or download killed during its commit is finished before any content loads.
+  InstallJournal::RecoverAll();
+
   std::shared_ptr<SettingAsset> setting = SettingReader::Asset();
   if (setting) setting->IsNeedHotFix = true;
 

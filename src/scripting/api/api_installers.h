@@ -14,6 +14,7 @@ void InstallBridgeTypes(engine::LuaEnv& env);    // QZApplication, QZSound2D, QZ
 void InstallAssets(engine::LuaEnv& env);         // text assets, textures, sprites, loads
 void InstallTextures(engine::LuaEnv& env);       // the texture cache and sprite data
 void InstallStates(engine::LuaEnv& env);         // local game states
+void InstallDownloads(engine::LuaEnv& env);      // game downloads, the queue, the updater
 void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
 
 }  // namespace mossbay::script_api

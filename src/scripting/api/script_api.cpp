@@ -16,6 +16,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallAssets(env);
   script_api::InstallTextures(env);
   script_api::InstallStates(env);
+  script_api::InstallDownloads(env);
   script_api::InstallContent(env);
 }
 
