@@ -54,6 +54,44 @@ AssetBundleDownloader::~AssetBundleDownloader() {
   }
   // Each transfer waits for a callback still running on it, then drops its callbacks.
   slots.clear();
+  {
+    std::lock_guard<std::mutex> guard(lock_obj_);
+    quitVerifier_ = true;
+  }
+  verifyCv_.notify_all();
+  if (verifier_.joinable()) verifier_.join();
+}
+
+void AssetBundleDownloader::VerifyLoop() {
+  std::unique_lock<std::mutex> lock(lock_obj_);
+  for (;;) {
+    verifyCv_.wait(lock, [this] { return quitVerifier_ || !toVerify_.empty(); });
+    if (quitVerifier_) return;
+    std::string fileName = std::move(toVerify_.front().first);
+    engine::BackgroundWork::Token work = std::move(toVerify_.front().second);
+    toVerify_.pop_front();
+    lock.unlock();
+    const bool accepted = AcceptArrived(fileName);
+    lock.lock();
+    Remove(checking_, fileName);
+    RecordArrivedLocked(fileName, accepted);
+    UpdateStateLocked();
+    verifyCv_.notify_all();
+  }
+}
+
+void AssetBundleDownloader::RecordArrivedLocked(const std::string& fileName, bool accepted) {
+  const std::string name = PackageNameOf(fileName);
+  if (accepted) {
+    if (Contains(incomplete_, name)) {
+      Remove(incomplete_, name);
+      engine::Log::Info("AssetBundleDownloader: Download Succeed ->" + name + "  has " +
+                        std::to_string(incomplete_.size()));
+    }
+    complete_.push_back(name);
+  } else {
+    FailNameLocked(name, fileName);
+  }
 }
 
 bool AssetBundleDownloader::Start(const std::string& root, const std::string& name,
@@ -72,6 +110,11 @@ bool AssetBundleDownloader::Start(const std::string& root, std::vector<std::stri
     slots = SlotsLocked();
   }
   for (Slot* slot : slots) slot->download->Abort();
+  {
+    // Checks of an earlier run use its manifests: they end before those change.
+    std::unique_lock<std::mutex> lock(lock_obj_);
+    verifyCv_.wait(lock, [this] { return checking_.empty(); });
+  }
 
   if (!manifest || !hashes) {
     errorCode_ = emErrorCode::ParameterError;
@@ -137,6 +180,7 @@ void AssetBundleDownloader::StartTransfers(Slot* own) {
       for (const Job& job : jobs) {
         if (job.fileName == fileName) carried = true;
       }
+      if (Contains(checking_, fileName)) carried = true;
       if (carried) continue;
 
       // From a callback only the calling transfer (already locked) or a new one may start, so
@@ -180,22 +224,14 @@ void AssetBundleDownloader::OnNotify(Slot* slot, HttpAsyDownload& download, std:
     return;
   }
   const std::string fileName = download.LocalName();
-  const bool accepted = AcceptArrived(fileName);
   {
     std::lock_guard<std::mutex> guard(lock_obj_);
     slot->busy = false;
-    const std::string name = PackageNameOf(fileName);
-    if (accepted) {
-      if (Contains(incomplete_, name)) {
-        Remove(incomplete_, name);
-        engine::Log::Info("AssetBundleDownloader: Download Succeed ->" + name + "  has " +
-                          std::to_string(incomplete_.size()));
-      }
-      complete_.push_back(name);
-    } else {
-      FailNameLocked(name, fileName);
-    }
+    checking_.push_back(fileName);
+    toVerify_.emplace_back(fileName, engine::BackgroundWork::Begin());
+    if (!verifier_.joinable()) verifier_ = std::thread([this] { VerifyLoop(); });
   }
+  verifyCv_.notify_all();
   StartTransfers(slot);
   std::lock_guard<std::mutex> guard(lock_obj_);
   UpdateStateLocked();

@@ -5,16 +5,21 @@
 //
 // Threads: transfer callbacks arrive on the HTTP client's threads under the transfer's lock and
 // then take the batch lock (always in that order; the batch never calls into a transfer while
-// holding its own lock). The main thread polls IsDone, ErrorCode and the sizes without a lock.
+// holding its own lock). Arrived files are unpacked and checked on the batch's own thread, which
+// takes the batch lock only. The main thread polls IsDone, ErrorCode and the sizes without a lock.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/background_work.h"
 #include "src/content/core/error_code.h"
 #include "src/content/transfer/http_asy_download.h"
 
@@ -78,6 +83,10 @@ class AssetBundleDownloader {
   void FailNameLocked(const std::string& name, const std::string& fileName);
   void UpdateStateLocked();
   std::vector<Slot*> SlotsLocked() const;
+  // Arrived files are checked on a thread of the batch's own, so the next transfer runs
+  // meanwhile instead of waiting behind a hash on the client's thread.
+  void VerifyLoop();
+  void RecordArrivedLocked(const std::string& fileName, bool accepted);
 
   const std::string url_;
   const int connectionLimit_;
@@ -95,6 +104,12 @@ class AssetBundleDownloader {
   std::shared_ptr<const ResourcesManifest> resources_manifest_;
   std::shared_ptr<const engine::PackageManifest> hashes_;
   std::vector<std::unique_ptr<Slot>> downloads_;
+
+  std::thread verifier_;
+  std::condition_variable verifyCv_;
+  std::deque<std::pair<std::string, engine::BackgroundWork::Token>> toVerify_;
+  std::vector<std::string> checking_;  // file names queued or being checked
+  bool quitVerifier_ = false;
 };
 
 }  // namespace mossbay

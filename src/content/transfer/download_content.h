@@ -18,7 +18,7 @@ std::int64_t UnixSecondsFromLocalTicks(std::int64_t ticks, int utcOffsetMinutes)
 class DownloadContent {
  public:
   static constexpr int FILE_LAST_MODIFIED_SIZE = 32;  // trailer bytes
-  static constexpr int BUFFER_SIZE = 1024;            // bytes written per block
+  static constexpr int BUFFER_SIZE = 1024;            // bytes per progress block
   static constexpr const char* TEMP_EXTENSION_NAME = ".download";
 
   enum class emState { Downloading = 0, Canceling = 1, Completed = 2, Failed = 3 };

@@ -209,33 +209,37 @@ bool HttpAsyDownload::Core::OnBody(std::uint64_t id, std::string_view chunk) {
   std::lock_guard<std::recursive_mutex> guard(lock);
   if (Stale(id)) return false;
   try {
-    while (!chunk.empty()) {
-      if (content->State() == DownloadContent::emState::Canceling) {
-        Fail(Code::Cancel);
-        return false;
+    if (content->State() == DownloadContent::emState::Canceling) {
+      Fail(Code::Cancel);
+      return false;
+    }
+    if (!content->IsOpen()) {
+      engine::Log::Error("HttpAsyDownload - rs.FS==null  " + localName);
+      Fail(Code::DownloadError);
+      return false;
+    }
+    const std::int64_t after = content->DataLength() + static_cast<std::int64_t>(chunk.size());
+    if ((expectedTotal >= 0 && after > expectedTotal) || after > MAX_FILE_LENGTH) {
+      LogUnexpected("the body is longer than announced");
+      Fail(Code::DownloadError);
+      return false;
+    }
+    // One write per piece the client hands over; the progress callback still sees blocks of
+    // at most BUFFER_SIZE bytes, as a reader of that size would report them.
+    std::string why;
+    if (!content->Write(chunk, &why)) {
+      LogUnexpected(why);
+      Fail(Code::DownloadError);
+      return false;
+    }
+    completedLength += static_cast<std::int64_t>(chunk.size());
+    if (notify && owner) {
+      while (!chunk.empty()) {
+        const std::size_t block =
+            std::min(chunk.size(), static_cast<std::size_t>(DownloadContent::BUFFER_SIZE));
+        chunk.remove_prefix(block);
+        notify(*owner, static_cast<std::int64_t>(block));
       }
-      const std::string_view block =
-          chunk.substr(0, static_cast<std::size_t>(DownloadContent::BUFFER_SIZE));
-      chunk.remove_prefix(block.size());
-      if (!content->IsOpen()) {
-        engine::Log::Error("HttpAsyDownload - rs.FS==null  " + localName);
-        Fail(Code::DownloadError);
-        return false;
-      }
-      const std::int64_t after = content->DataLength() + static_cast<std::int64_t>(block.size());
-      if ((expectedTotal >= 0 && after > expectedTotal) || after > MAX_FILE_LENGTH) {
-        LogUnexpected("the body is longer than announced");
-        Fail(Code::DownloadError);
-        return false;
-      }
-      std::string why;
-      if (!content->Write(block, &why)) {
-        LogUnexpected(why);
-        Fail(Code::DownloadError);
-        return false;
-      }
-      completedLength += static_cast<std::int64_t>(block.size());
-      if (notify && owner) notify(*owner, static_cast<std::int64_t>(block.size()));
     }
     return true;
   } catch (const std::exception& e) {
