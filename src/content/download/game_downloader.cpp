@@ -29,12 +29,8 @@ void GameDownloader::OnCreate() {
 }
 
 void GameDownloader::Reset() {
-  errorCode_ = emErrorCode::None;
-  state_ = emState::None;
-  isDone_ = false;
+  ResetProgress();
   isDownload_ = false;
-  completeValue_ = 0;
-  totalValue_ = 0;
   current_url_.clear();
 }
 
@@ -90,35 +86,6 @@ void GameDownloader::CancelDownload() {
 
 void GameDownloader::AbortDownload() {
   End(emState::Abort);
-}
-
-void GameDownloader::UpdateState(emState state) {
-  state_ = state;
-  OnUpdate.Raise(this);
-}
-
-void GameDownloader::Done() {
-  isDone_ = true;
-  OnDone.Raise(this);
-}
-
-void GameDownloader::UpdateCompleteValue(float current) {
-  completeValue_ = current;
-  OnUpdate.Raise(this);
-}
-
-void GameDownloader::UpdateCompleteValue(float current, float total) {
-  completeValue_ = current;
-  totalValue_ = total;
-  OnUpdate.Raise(this);
-}
-
-float GameDownloader::Ratio() const {
-  return totalValue_ == 0 ? 0.f : completeValue_ / totalValue_;
-}
-
-float GameDownloader::CurrentStateProgress() const {
-  return Ratio();
 }
 
 float GameDownloader::CurrentProgress() const {

@@ -16,6 +16,7 @@
 #include "engine/core/routine.h"
 #include "src/content/core/error_code.h"
 #include "src/content/download/pack_update.h"
+#include "src/content/download/run_progress.h"
 #include "src/foundation/core/event.h"
 
 namespace mossbay {
@@ -24,29 +25,32 @@ class AssetBundleDownloader;
 class FileDownload;
 class URLVerifier;
 
-class GameDownloader : public engine::Behaviour {
+enum class GameDownloaderState : std::int32_t {
+  None = 0,
+  VerifyURL = 1,
+  DownloadManifeset = 2,
+  DownloadAssetBundle = 3,
+  CopyCacheFile = 4,
+  Dispose = 5,
+  Completed = 6,
+  Failed = 7,
+  Cancel = 8,
+  Abort = 9,
+  Max = 10,
+};
+
+class GameDownloader : public engine::Behaviour,
+                       public RunProgress<GameDownloader, GameDownloaderState> {
  public:
-  enum class emState : std::int32_t {
-    None = 0,
-    VerifyURL = 1,
-    DownloadManifeset = 2,
-    DownloadAssetBundle = 3,
-    CopyCacheFile = 4,
-    Dispose = 5,
-    Completed = 6,
-    Failed = 7,
-    Cancel = 8,
-    Abort = 9,
-    Max = 10,
-  };
+  using emState = GameDownloaderState;
+  // The run's events; they hide the engine's per-frame hook of the same name, which this
+  // component does not use.
+  using RunProgress<GameDownloader, GameDownloaderState>::OnUpdate;
+  using RunProgress<GameDownloader, GameDownloaderState>::OnDone;
 
   GameDownloader();
   ~GameDownloader() override;
 
-  // Raised on every state or progress change.
-  Event<GameDownloader*> OnUpdate;
-  // Raised when a run ends: finished, failed, cancelled or aborted.
-  Event<GameDownloader*> OnDone;
   // Raised for each error with its code and message ("" when it has none).
   Event<GameDownloader*, emErrorCode, std::string> OnError;
 
@@ -58,19 +62,8 @@ class GameDownloader : public engine::Behaviour {
   void AbortDownload();
   void Reset();
 
-  void UpdateState(emState state);
-  void Done();
-  void UpdateCompleteValue(float current);
-  void UpdateCompleteValue(float current, float total);
-
-  bool IsDone() const { return isDone_; }
   bool IsDownload() const { return isDownload_; }
-  bool IsFailed() const { return errorCode_ != emErrorCode::None; }
-  emErrorCode ErrorCode() const { return errorCode_; }
-  emState CurrentState() const { return state_; }
-  float CurrentStateCompleteValue() const { return completeValue_; }
-  float CurrentStateTotalValue() const { return totalValue_; }
-  float CurrentStateProgress() const;
+  float CurrentStateProgress() const { return Ratio(); }
   // Overall progress of a download run, 0 to 1.
   float CurrentProgress() const;
   const std::string& GamePackName() const { return gamePackName_; }
@@ -86,7 +79,6 @@ class GameDownloader : public engine::Behaviour {
   bool Begin(std::vector<std::string> url_group, std::string gamePackName, bool download);
   void End(emState state);
   void Error(emErrorCode code, const std::string& message);
-  float Ratio() const;
 
   engine::Routine DownloadRun();
   engine::Routine CheckSizeRun();
@@ -97,12 +89,7 @@ class GameDownloader : public engine::Behaviour {
   engine::Routine StepCopyCacheFile();
   engine::Routine StepDispose();
 
-  bool isDone_ = false;
   bool isDownload_ = false;
-  emErrorCode errorCode_ = emErrorCode::None;
-  emState state_ = emState::None;
-  float completeValue_ = 0;
-  float totalValue_ = 0;
   std::vector<std::string> url_group_;
   std::string current_url_;
   std::string gamePackName_;

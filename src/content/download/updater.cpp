@@ -43,11 +43,7 @@ void Updater::OnCreate() {
 }
 
 void Updater::Reset() {
-  errorCode_ = emErrorCode::None;
-  state_ = emState::None;
-  isDone_ = false;
-  completeValue_ = 0;
-  totalValue_ = 0;
+  ResetProgress();
   current_url_.clear();
 }
 
@@ -93,27 +89,6 @@ void Updater::CancelUpdate() {
 
 void Updater::AbortUpdate() {
   End(emState::Abort);
-}
-
-void Updater::UpdateState(emState state) {
-  state_ = state;
-  OnUpdate.Raise(this);
-}
-
-void Updater::Done() {
-  isDone_ = true;
-  OnDone.Raise(this);
-}
-
-void Updater::UpdateCompleteValue(float current) {
-  completeValue_ = current;
-  OnUpdate.Raise(this);
-}
-
-void Updater::UpdateCompleteValue(float current, float total) {
-  completeValue_ = current;
-  totalValue_ = total;
-  OnUpdate.Raise(this);
 }
 
 void Updater::Error(emErrorCode code, const std::string& message) {

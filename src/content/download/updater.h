@@ -14,6 +14,7 @@
 #include "engine/core/routine.h"
 #include "src/content/core/error_code.h"
 #include "src/content/download/pack_update.h"
+#include "src/content/download/run_progress.h"
 #include "src/foundation/core/event.h"
 #include "src/foundation/core/mono_singleton.h"
 
@@ -23,28 +24,31 @@ class AssetBundleDownloader;
 class FileDownload;
 class URLVerifier;
 
-class Updater : public MonoSingleton<Updater> {
+enum class UpdaterState : std::int32_t {
+  None = 0,
+  Initialize = 1,
+  VerifyURL = 2,
+  DownloadMainConfig = 3,
+  UpdateAssetBundle = 4,
+  CopyCacheFile = 5,
+  Dispose = 6,
+  Completed = 7,
+  Failed = 8,
+  Cancel = 9,
+  Abort = 10,
+  Max = 11,
+};
+
+class Updater : public MonoSingleton<Updater>, public RunProgress<Updater, UpdaterState> {
  public:
-  enum class emState : std::int32_t {
-    None = 0,
-    Initialize = 1,
-    VerifyURL = 2,
-    DownloadMainConfig = 3,
-    UpdateAssetBundle = 4,
-    CopyCacheFile = 5,
-    Dispose = 6,
-    Completed = 7,
-    Failed = 8,
-    Cancel = 9,
-    Abort = 10,
-    Max = 11,
-  };
+  using emState = UpdaterState;
+  // The run's events; they hide the engine's per-frame hook of the same name, which the
+  // updater does not use.
+  using RunProgress<Updater, UpdaterState>::OnUpdate;
+  using RunProgress<Updater, UpdaterState>::OnDone;
 
   Updater();
   ~Updater() override;
-
-  Event<Updater*> OnUpdate;
-  Event<Updater*> OnDone;
 
   // False (nothing changes) before the main-app bundle manager is ready or while a run is
   // active; otherwise resets and starts the run.
@@ -55,17 +59,6 @@ class Updater : public MonoSingleton<Updater> {
   void AbortUpdate();
   void Reset();
 
-  void UpdateState(emState state);
-  void Done();
-  void UpdateCompleteValue(float current);
-  void UpdateCompleteValue(float current, float total);
-
-  bool IsDone() const { return isDone_; }
-  bool IsFailed() const { return errorCode_ != emErrorCode::None; }
-  emErrorCode ErrorCode() const { return errorCode_; }
-  emState CurrentState() const { return state_; }
-  float CurrentStateCompleteValue() const { return completeValue_; }
-  float CurrentStateTotalValue() const { return totalValue_; }
   static const std::string& GamePackName();
   std::int64_t TotalSize() const { return totalSize_; }
   const AssetBundleDownloader* Batch() const { return ab_download_.get(); }
@@ -90,11 +83,6 @@ class Updater : public MonoSingleton<Updater> {
   engine::Routine StepCopyCacheFile();
   engine::Routine StepDispose();
 
-  bool isDone_ = false;
-  emErrorCode errorCode_ = emErrorCode::None;
-  emState state_ = emState::None;
-  float completeValue_ = 0;
-  float totalValue_ = 0;
   std::vector<std::string> url_group_;
   std::string current_url_;
   std::int64_t totalSize_ = 0;

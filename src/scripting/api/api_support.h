@@ -214,8 +214,9 @@ void ExposeEvent(engine::LuaEnv& env, std::string_view path, Event<Args...>& ev)
 }
 
 // Pushes the subscription table of an event that lives in an engine object.
-template <class T, class... Args>
-int PushMemberEvent(lua_State* L, T* owner, Event<Args...> T::*member) {
+template <class T, class M, class... Args>
+int PushMemberEvent(lua_State* L, T* owner, Event<Args...> M::*member) {
+  static_assert(std::is_base_of_v<M, T>, "the event must be a member of the object");
   engine::Ref<T> ref(owner);
   EventSource<Args...> source = [ref, member]() -> Event<Args...>* {
     T* o = ref.get();
