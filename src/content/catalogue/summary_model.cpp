@@ -1,83 +1,15 @@
 #include "src/content/catalogue/summary_model.h"
 
-#include <limits>
 #include <stdexcept>
-#include <type_traits>
+
+#include "src/content/core/lenient_json.h"
 
 namespace mossbay {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Forward-compatible reads: the server may add members or change one's type; such a member is
-// treated as missing and the rest of the record still counts.
-template <class T>
-bool TryValue(const Json& v, T& out) {
-  if constexpr (std::is_same_v<T, std::string>) {
-    if (!v.is_string()) return false;
-    out = v.get<std::string>();
-    return true;
-  } else if constexpr (std::is_integral_v<T>) {
-    if (!v.is_number_integer()) return false;
-    if (v.is_number_unsigned()) {
-      const auto n = v.get<std::uint64_t>();
-      if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
-      out = static_cast<T>(n);
-    } else {
-      const auto n = v.get<std::int64_t>();
-      if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max()) return false;
-      out = static_cast<T>(n);
-    }
-    return true;
-  } else {
-    // Records.
-    if (!v.is_object()) return false;
-    out = v.get<T>();
-    return true;
-  }
-}
-
-template <class T>
-void Member(const Json& j, const char* key, T& field) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  T value{};
-  if (TryValue(*it, value)) field = std::move(value);
-}
-
-template <class T>
-void Member(const Json& j, const char* key, std::optional<T>& field) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  T value{};
-  if (TryValue(*it, value)) field = std::move(value);
-}
-
-// A list keeps the entries of the right type.
-template <class T>
-void Member(const Json& j, const char* key, std::vector<T>& field) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  std::vector<T> list;
-  for (const Json& entry : *it) {
-    T value{};
-    if (TryValue(entry, value)) list.push_back(std::move(value));
-  }
-  field = std::move(list);
-}
-
-template <class T>
-void Member(const Json& j, const char* key, std::map<std::string, T>& field) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_object()) return;
-  std::map<std::string, T> table;
-  for (const auto& [name, entry] : it->items()) {
-    T value{};
-    if (TryValue(entry, value)) table[name] = std::move(value);
-  }
-  field = std::move(table);
-}
+using lenient_json::Json;
+using lenient_json::Member;
 
 void RequireObject(const Json& j, const char* what) {
   if (!j.is_object()) throw std::invalid_argument(std::string(what) + " is not a JSON object");

@@ -1,8 +1,8 @@
 #include "src/content/states/game_state_info.h"
 
 #include "engine/core/log.h"
+#include "src/content/core/lenient_json.h"
 #include "src/content/states/game_path.h"
-#include "src/content/states/lenient_json.h"
 #include "src/content/states/picture_file.h"
 
 namespace mossbay {

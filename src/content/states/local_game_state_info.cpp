@@ -9,7 +9,7 @@
 #include "engine/storage/checked_path.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/folders.h"
-#include "src/content/states/lenient_json.h"
+#include "src/content/core/lenient_json.h"
 
 namespace mossbay {
 
@@ -22,13 +22,7 @@ constexpr const char* kFileName = "localgamestateinfo.json";
 constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 
 std::shared_ptr<LocalGameStateInfo>& Slot() {
-  static std::shared_ptr<LocalGameStateInfo> slot;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&slot, [] { slot.reset(); });
-    return true;
-  }();
-  (void)registered;
-  return slot;
+  return engine::StaticReset::Hold([] { return std::shared_ptr<LocalGameStateInfo>{}; });
 }
 
 // The user's states are not thrown away with a file we cannot read: the file is moved aside,

@@ -1,9 +1,12 @@
-// Reading the store file's members leniently: a missing member, or one of the wrong JSON type,
-// leaves the field as it is, so one odd value never costs the rest of the user's records.
+// Reading JSON members leniently (catalogue summaries, the local state store): a missing member,
+// or one of the wrong JSON type or out of range, leaves the field as it is, so one odd value
+// never costs the rest of the record. Records are read with their from_json.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -51,6 +54,14 @@ void Member(const Json& j, const char* key, T& field) {
   if (TryValue(*it, value)) field = std::move(value);
 }
 
+template <class T>
+void Member(const Json& j, const char* key, std::optional<T>& field) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  T value{};
+  if (TryValue(*it, value)) field = std::move(value);
+}
+
 // A list keeps its entries of the right type.
 template <class T>
 void Member(const Json& j, const char* key, std::vector<T>& field) {
@@ -62,6 +73,19 @@ void Member(const Json& j, const char* key, std::vector<T>& field) {
     if (TryValue(entry, value)) list.push_back(std::move(value));
   }
   field = std::move(list);
+}
+
+// A table keeps its entries of the right type.
+template <class T>
+void Member(const Json& j, const char* key, std::map<std::string, T>& field) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_object()) return;
+  std::map<std::string, T> table;
+  for (const auto& [name, entry] : it->items()) {
+    T value{};
+    if (TryValue(entry, value)) table[name] = std::move(value);
+  }
+  field = std::move(table);
 }
 
 }  // namespace mossbay::lenient_json
