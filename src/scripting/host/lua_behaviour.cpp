@@ -60,14 +60,7 @@ void LuaBehaviour::AddForwarders() {
 void LuaBehaviour::SetScript(const std::string& assetname) {
   luaScript = std::dynamic_pointer_cast<engine::TextAsset>(
       ResourcesManager::LoadByRelativePath(typeid(engine::TextAsset), assetname));
-  if (binding_.started()) {
-    engine::Log::Error("the script was setup!Don't set again");
-    return;
-  }
-  if (!luaScript) {
-    engine::Log::Error("your script path is error!please check filepath!");
-    return;
-  }
+  if (!binding_.AcceptsManualScript(luaScript)) return;
   isManualSetScript = true;
   StartScript();
   binding_.Call(binding_.Start_);

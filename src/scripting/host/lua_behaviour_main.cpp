@@ -20,14 +20,7 @@ void LuaBehaviourMain::StartScript() {
 void LuaBehaviourMain::SetScript(const std::string& assetname) {
   luaScript = std::dynamic_pointer_cast<engine::TextAsset>(
       ResourcesManager::LoadMainAppResource(typeid(engine::TextAsset), assetname));
-  if (binding_.started()) {
-    engine::Log::Error("the script was setup!Don't set again");
-    return;
-  }
-  if (!luaScript) {
-    engine::Log::Error("your script path is error!please check filepath!");
-    return;
-  }
+  if (!binding_.AcceptsManualScript(luaScript)) return;
   isManualSetScript = true;
   StartScript();
   binding_.Call(binding_.Start_);

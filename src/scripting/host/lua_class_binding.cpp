@@ -110,4 +110,16 @@ void LuaClassBinding::Destroy() {
   Release();
 }
 
+bool LuaClassBinding::AcceptsManualScript(const std::shared_ptr<engine::TextAsset>& script) const {
+  if (started_) {
+    engine::Log::Error("the script was setup!Don't set again");
+    return false;
+  }
+  if (!script) {
+    engine::Log::Error("your script path is error!please check filepath!");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace mossbay

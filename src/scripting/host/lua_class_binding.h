@@ -40,6 +40,9 @@ class LuaClassBinding {
   void Start(const StartArgs& args);
   // An environment was taken: the script has started (even if it then failed).
   bool started() const { return started_; }
+  // The rule of both components' SetScript: a script chosen at run time is taken only before
+  // any script started and when it was found; otherwise the refusal is logged.
+  bool AcceptsManualScript(const std::shared_ptr<engine::TextAsset>& script) const;
 
   // The instance's member `name` looked up as Lua indexing does (metatables count); invalid
   // when it is not a function or there is no instance.

@@ -13,13 +13,7 @@ namespace mossbay {
 namespace {
 
 bool& Installed() {
-  static bool installed = false;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&installed, [] { installed = false; });
-    return true;
-  }();
-  (void)registered;
-  return installed;
+  return engine::StaticReset::Hold([] { return bool{}; });
 }
 
 }  // namespace

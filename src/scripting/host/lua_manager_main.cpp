@@ -13,13 +13,7 @@ struct ClassState {
 };
 
 ClassState& Statics() {
-  static ClassState state;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&state, [] { state = ClassState{}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return engine::StaticReset::Hold([] { return ClassState{}; });
 }
 
 }  // namespace
