@@ -19,13 +19,7 @@ using namespace resources_detail;
 namespace resources_detail {
 
 ResourcesState& State() {
-  static ResourcesState state;
-  static const bool registered = [] {
-    StaticReset::Register(&state, [] { state = ResourcesState{}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return StaticReset::Hold([] { return ResourcesState{}; });
 }
 
 }  // namespace resources_detail

@@ -71,6 +71,17 @@ class StaticReset {
  public:
   static void Register(const void* key, std::function<void()> fn);
   static void RunAll();
+
+  // A function-local static made by `make` (a capture-free lambda) and made again by RunAll:
+  //   State& S() { return engine::StaticReset::Hold([] { return State{}; }); }
+  // Every lambda is a type of its own, so every call site holds its own static.
+  template <class Make>
+  static auto& Hold(Make) {
+    static auto state = Make{}();
+    static const bool registered = (Register(&state, [] { state = Make{}(); }), true);
+    (void)registered;
+    return state;
+  }
 };
 
 }  // namespace engine

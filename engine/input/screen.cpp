@@ -16,13 +16,7 @@ struct ScreenState {
 };
 
 ScreenState& S() {
-  static ScreenState state;
-  static const bool registered = [] {
-    StaticReset::Register(&state, [] { state = ScreenState{}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return StaticReset::Hold([] { return ScreenState{}; });
 }
 
 }  // namespace

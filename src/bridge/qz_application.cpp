@@ -16,13 +16,7 @@ namespace mossbay {
 namespace {
 
 engine::Ref<QZApplication>& Accepted() {
-  static engine::Ref<QZApplication> instance;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&instance, [] { instance.reset(); });
-    return true;
-  }();
-  (void)registered;
-  return instance;
+  return engine::StaticReset::Hold([] { return engine::Ref<QZApplication>{}; });
 }
 
 }  // namespace

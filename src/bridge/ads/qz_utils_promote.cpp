@@ -24,13 +24,7 @@ struct PromoteState {
 };
 
 PromoteState& State() {
-  static PromoteState state;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&state, [] { state = {}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return engine::StaticReset::Hold([] { return PromoteState{}; });
 }
 
 // The device side opens these links itself; an empty one leaves it its own default.

@@ -14,13 +14,7 @@ struct ChannelState {
 };
 
 ChannelState& State() {
-  static ChannelState state;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&state, [] { state = {}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return engine::StaticReset::Hold([] { return ChannelState{}; });
 }
 
 }  // namespace

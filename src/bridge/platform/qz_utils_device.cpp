@@ -23,13 +23,7 @@ struct DeviceState {
 };
 
 DeviceState& State() {
-  static DeviceState state;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&state, [] { state = {}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return engine::StaticReset::Hold([] { return DeviceState{}; });
 }
 
 bool AnswerIsYes(int action, std::string_view param = {}) {

@@ -30,13 +30,7 @@ struct FacadeState {
 };
 
 FacadeState& State() {
-  static FacadeState state;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&state, [] { state = FacadeState{}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return engine::StaticReset::Hold([] { return FacadeState{}; });
 }
 
 std::string RemoveAll(std::string text, const std::string& part) {

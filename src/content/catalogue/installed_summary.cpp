@@ -7,13 +7,7 @@ namespace mossbay {
 namespace {
 
 std::shared_ptr<SummaryModel>& Slot() {
-  static std::shared_ptr<SummaryModel> slot;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&slot, [] { slot.reset(); });
-    return true;
-  }();
-  (void)registered;
-  return slot;
+  return engine::StaticReset::Hold([] { return std::shared_ptr<SummaryModel>{}; });
 }
 
 }  // namespace

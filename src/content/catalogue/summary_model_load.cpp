@@ -30,13 +30,7 @@ constexpr std::int64_t kMaxSummaryBytes = 8 << 20;
 constexpr const char* kOlderStorageKey = "summaryJson";
 
 bool& LoadFinished() {
-  static bool finished = false;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&finished, [] { finished = false; });
-    return true;
-  }();
-  (void)registered;
-  return finished;
+  return engine::StaticReset::Hold([] { return bool{}; });
 }
 
 // What the loader reads of the setting record; its defaults when the build has none (the

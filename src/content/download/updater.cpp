@@ -20,13 +20,7 @@ constexpr const char* kConfigNames[] = {Common::MAIN_MANIFEST_FILE_NAME,
                                         Common::RESOURCES_PACKAGE_FILE_NAME};
 
 std::string& PackName() {
-  static std::string name;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&name, [] { name.clear(); });
-    return true;
-  }();
-  (void)registered;
-  return name;
+  return engine::StaticReset::Hold([] { return std::string{}; });
 }
 
 }  // namespace

@@ -36,13 +36,7 @@ struct TransparentState {
 };
 
 TransparentState& Transparent() {
-  static TransparentState state;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&state, [] { state = TransparentState{}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return engine::StaticReset::Hold([] { return TransparentState{}; });
 }
 
 }  // namespace

@@ -39,13 +39,7 @@ class MonoSingleton : public engine::Behaviour {
     engine::Ref<engine::SceneObject> parent;
   };
   static State& S() {
-    static State state;
-    static const bool registered = [] {
-      engine::StaticReset::Register(&state, [] { state = State{}; });
-      return true;
-    }();
-    (void)registered;
-    return state;
+    return engine::StaticReset::Hold([] { return State{}; });
   }
 };
 
@@ -89,8 +83,8 @@ void MonoSingleton<T>::OnCreate() {
   if (s.instance.get() != static_cast<T*>(this)) {
     engine::Transform* parent = transform()->parent();
     int children = parent ? parent->childCount() : 0;
-    engine::Log::Warning("Destroy unused instances of " + SimpleTypeName<T>() + "   Boot has/have " +
-                         std::to_string(children) + " child(ren)");
+    engine::Log::Warning("Destroy unused instances of " + SimpleTypeName<T>() +
+                         "   Boot has/have " + std::to_string(children) + " child(ren)");
     engine::Destroy(sceneObject());
     return;
   }

@@ -34,13 +34,7 @@ class Singleton {
 
  private:
   static std::shared_ptr<T>& Slot() {
-    static std::shared_ptr<T> slot;
-    static const bool registered = [] {
-      engine::StaticReset::Register(&slot, [] { slot.reset(); });
-      return true;
-    }();
-    (void)registered;
-    return slot;
+    return engine::StaticReset::Hold([] { return std::shared_ptr<T>{}; });
   }
 };
 

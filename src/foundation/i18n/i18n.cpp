@@ -25,13 +25,7 @@ struct State {
 };
 
 State& S() {
-  static State state;
-  static const bool registered = [] {
-    engine::StaticReset::Register(&state, [] { state = State{}; });
-    return true;
-  }();
-  (void)registered;
-  return state;
+  return engine::StaticReset::Hold([] { return State{}; });
 }
 
 void AddDataToDic(State& s) {
