@@ -166,6 +166,8 @@ void AssetBundleDownloader::StartTransfers(Slot* own) {
         continue;
       }
       const std::string fileName = bundle->IsCompress ? Compress::GetCompressFileName(name) : name;
+      // Arrived and being checked: not a candidate, and its file may vanish under the join.
+      if (Contains(checking_, fileName)) continue;
       const engine::CheckedPath target = engine::CheckedJoin(root_, fileName);
       if (!target) {
         engine::Log::Error("AssetBundleDownloader - refused the package name \"" + name +
@@ -180,7 +182,6 @@ void AssetBundleDownloader::StartTransfers(Slot* own) {
       for (const Job& job : jobs) {
         if (job.fileName == fileName) carried = true;
       }
-      if (Contains(checking_, fileName)) carried = true;
       if (carried) continue;
 
       // From a callback only the calling transfer (already locked) or a new one may start, so
