@@ -1,6 +1,7 @@
-// Cold first start: the main app's bundle manager installs 50 MiB of shipped content in 200
-// packages, against `cp -r` of the same folder in the same run. Then one asset request on a
-// launched manager, per call.
+// First start on an empty persistent folder: the main app's bundle manager installs 50 MiB of
+// shipped content in 200 packages, in fixed steps that wait for their work (as `--frames` runs)
+// and in frames paced at 60 a second (as the real-time host runs), against `cp -r` of the same
+// folder in the same run. Then one asset request on a launched manager, per call.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset.h"
@@ -104,10 +106,27 @@ bool Launch() {
   return false;
 }
 
+// Frames until the main app's launch ended, as the real-time host runs them: 60 a second, the
+// work left running on its workers between frames.
+bool LaunchAtSixtyFramesPerSecond(int* frames) {
+  constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
+  mossbay::AssetBundleManager* manager = mossbay::AssetBundleManager::Instance();
+  for (int frame = 0; frame < 100000; ++frame) {
+    const auto start = Clock::now();
+    *frames = frame;
+    if (manager->WaitForLaunch()) return manager->IsReady();
+    engine::Engine::Tick(1.f / 60);
+    std::this_thread::sleep_until(start + kFrame);
+  }
+  return false;
+}
+
 double Seconds(Clock::time_point a) {
   return std::chrono::duration<double>(Clock::now() - a).count();
 }
 
+// Neither side syncs: the launch marks its copy complete after a write-back it does not wait
+// for, and `cp` leaves the write-back to the kernel.
 void BM_ColdFirstStart(benchmark::State& state) {
   MakeShippedContent();
   for (auto _ : state) {
@@ -117,8 +136,24 @@ void BM_ColdFirstStart(benchmark::State& state) {
     state.SetIterationTime(Seconds(t));
     if (!ok) state.SkipWithError("launch failed");
   }
+  state.SetLabel("fixed steps, each waits for its work; source in the page cache");
 }
 BENCHMARK(BM_ColdFirstStart)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ColdFirstStartAt60Fps(benchmark::State& state) {
+  MakeShippedContent();
+  for (auto _ : state) {
+    FreshWorld();
+    auto t = Clock::now();
+    int frames = 0;
+    const bool ok = LaunchAtSixtyFramesPerSecond(&frames);
+    state.SetIterationTime(Seconds(t));
+    state.counters["frames"] = frames;
+    if (!ok) state.SkipWithError("launch failed");
+  }
+  state.SetLabel("frames paced at 60/s; source in the page cache");
+}
+BENCHMARK(BM_ColdFirstStartAt60Fps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFolderWithCp(benchmark::State& state) {
   MakeShippedContent();
@@ -131,6 +166,7 @@ void BM_CopyFolderWithCp(benchmark::State& state) {
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp failed");
     state.SetIterationTime(Seconds(t));
   }
+  state.SetLabel("one cp -r process into an empty folder; source in the page cache; no sync");
 }
 BENCHMARK(BM_CopyFolderWithCp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -159,7 +195,10 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"BM_ColdFirstStart/iterations:3/manual_time",
         "BM_CopyFolderWithCp/iterations:3/manual_time",
-        "cold first start (50 MiB, 200 packages) / cp -r", 1.3, false}});
+        "cold first start (50 MiB, 200 packages) / cp -r", 1.3, false},
+       {"BM_ColdFirstStartAt60Fps/iterations:3/manual_time",
+        "BM_CopyFolderWithCp/iterations:3/manual_time",
+        "first start at 60 frames/s (50 MiB, 200 packages) / cp -r", 1.3, false}});
   engine::Engine::Shutdown();
   std::filesystem::remove_all(Root());
   return rc;

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "src/content/bundles/launch_settings.h"
+#include "src/content/bundles/shipped_copy.h"
 #include "src/content/core/common.h"
 #include "src/content/core/resources_manifest.h"
 #include "src/foundation/core/text_case.h"
@@ -110,8 +112,15 @@ engine::Routine AssetBundleManager::Preprocess() {
 engine::Routine AssetBundleManager::CopyAllInitialFiles() {
   // Saved before anything is copied, so a copy cut short is redone on the next start.
   launch_settings::SetIntDurable(kCopyFinishedKey, 0);
-  for (const char* name : Common::MAIN_CONFIG_NAME_ARRAY)
-    co_await Common::StartCopyInitialFile(name, Common::MAINAPP);
+  // Copies of shipped files go in batches on a worker, at the disk's pace whatever the frame
+  // rate: first the configuration files, in order, then the packages they list.
+  std::vector<ShippedFileCopy> configuration;
+  for (const char* name : Common::MAIN_CONFIG_NAME_ARRAY) {
+    std::string source = Common::GetInitialFileFullName(name, Common::MAINAPP);
+    std::string target = Common::GetFileFullName(name, Common::MAINAPP);
+    if (!source.empty() && !target.empty()) configuration.push_back({source, target});
+  }
+  co_await CopyShippedFiles(std::move(configuration));
 
   ::mossbay::ResourcesManifest manifest;
   if (!manifest.Load(
@@ -119,14 +128,18 @@ engine::Routine AssetBundleManager::CopyAllInitialFiles() {
     engine::Log::Warning("Can't load ResourcesManifest file!");
     co_return;
   }
+  std::vector<ShippedFileCopy> packages;
   for (const auto& [key, bundle] : manifest.Data.AssetBundles) {
     if (!AsciiLower(bundle.AssetBundleName).starts_with(Common::MAINAPP)) continue;
     const std::string target = Common::GetFileFullName(bundle.AssetBundleName, Common::MAINAPP);
-    if (target.empty()) continue;  // refused name, logged by the join
+    const std::string source =
+        Common::GetInitialFileFullName(bundle.AssetBundleName, Common::MAINAPP);
+    if (target.empty() || source.empty()) continue;  // refused name, logged by the join
     std::error_code ec;
     fs::create_directories(fs::path(target).parent_path(), ec);
-    co_await Common::StartCopyInitialFile(bundle.AssetBundleName, Common::MAINAPP);
+    packages.push_back({source, target});
   }
+  co_await CopyShippedFiles(std::move(packages));
   StartRoutine(launch_settings::RecordWhenSynced([] {
     launch_settings::SetIntDurable(kCopyFinishedKey, 1);
     launch_settings::SetStringDurable(kCopiedVersionKey, launch_settings::AppVersionName());

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,13 @@ class FileHelper {
   static engine::Routine CopyStreamingAssetsToFile(std::string src, std::string dest);
   // The same, blocking the calling thread until the request is done.
   static void SyncCopyStreamingAssetsToFile(const std::string& src, const std::string& dest);
+  // The local file a shipped-assets source names, read as CopyStreamingAssetsToFile reads it;
+  // none for an address that only a web request reads.
+  static std::optional<std::filesystem::path> LocalSourceFile(const std::string& src);
+  // Copies the local file `from` to `dest` as CopyStreamingAssetsToFile does; false with the
+  // reason. Any thread.
+  static bool CopyLocalSourceFile(const std::filesystem::path& from, const std::string& dest,
+                                  std::string* error);
 
   // False when `src` is missing or the copy fails; creates the folder of `dest`; an existing
   // `dest` is replaced only when `overwrite`.

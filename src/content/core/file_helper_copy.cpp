@@ -131,6 +131,18 @@ engine::Routine FileHelper::CopyStreamingAssetsToFile(std::string src, std::stri
   co_await engine::WaitNextFrame();
 }
 
+std::optional<fs::path> FileHelper::LocalSourceFile(const std::string& source) {
+  if (source.empty()) return std::nullopt;
+  const std::string src = AsSourceAddress(source);
+  if (src.find("://") == std::string::npos) return fs::path(src);
+  return engine::WebRequest::LocalFile(src);
+}
+
+bool FileHelper::CopyLocalSourceFile(const fs::path& from, const std::string& dest,
+                                     std::string* error) {
+  return CopyLocal(from, dest, error);
+}
+
 void FileHelper::SyncCopyStreamingAssetsToFile(const std::string& source, const std::string& dest) {
   if (Refused(source, dest)) return;
   const std::string src = AsSourceAddress(source);

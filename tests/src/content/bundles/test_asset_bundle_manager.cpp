@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/asset.h"
+#include "engine/core/background_work.h"
 #include "tests/src/content/bundles/bundle_fixture.h"
 
 namespace bundlestest {
@@ -35,6 +36,44 @@ TEST_F(MainLaunch, FirstRunCopiesShippedContent) {
             "1.0");
   EXPECT_EQ(main->sceneObject()->transform()->parent()->sceneObject()->name(), "Boot");
   EXPECT_EQ(MainText(main, "Assets/MainApp/UI/title.txt"), "title v1");
+}
+
+// A main app of `count` packages of one text asset each.
+FixtureGame ManyPackages(int count) {
+  FixtureGame game{"mainapp", 1, {}, {}};
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    game.packages.push_back(
+        {"mainapp/p" + n, {{"Assets/MainApp/Data/f" + n + ".txt", "bytes " + n}}, {}, {}});
+  }
+  return game;
+}
+
+// The shipped packages are copied at the disk's pace, not one every few frames: as the
+// fixed-step host runs them (each frame waits for the work it handed out), the frames a first
+// start takes do not grow with the number of packages.
+TEST_F(MainLaunch, FirstRunFramesDoNotGrowWithPackageCount) {
+  auto framesToLaunch = [&](int packages) {
+    fs::remove_all(shipped / "AssetBundle");
+    fs::remove_all(persistent / "AssetBundle");
+    Restart();
+    Ship(ManyPackages(packages));
+    AssetBundleManager* main = AssetBundleManager::Instance();
+    int frames = 0;
+    while (!main->WaitForLaunch() && frames < 1000) {
+      Frames(1);
+      engine::BackgroundWork::WaitIdle(std::chrono::seconds(10));
+      ++frames;
+    }
+    EXPECT_TRUE(main->IsReady()) << packages << " packages";
+    EXPECT_EQ(MainText(main, "Assets/MainApp/Data/f" + std::to_string(packages - 1) + ".txt"),
+              "bytes " + std::to_string(packages - 1));
+    SettleCopies();
+    return frames;
+  };
+  const int few = framesToLaunch(2);
+  const int many = framesToLaunch(60);
+  EXPECT_EQ(many, few) << "frames for 60 packages against 2";
 }
 
 struct CopyCase {
@@ -72,17 +111,15 @@ INSTANTIATE_TEST_SUITE_P(Versions, MainCopyDecision,
                                            CopyCase{"Newer", 7, 6, -1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A kill in the middle of the copy, after the new manifests were installed, is redone on the
-// next start: the finished flag is saved before the copy begins.
+// A kill in the middle of the copy, once the new manifests are installed and while the packages
+// are copied, is redone on the next start: the finished flag is saved before the copy begins.
 TEST_F(MainLaunch, InterruptedCopyIsRedoneAfterRestart) {
   Install(MainApp(1, "old"));
   Ship(MainApp(2, "new"));
   AssetBundleManager::Instance();
-  const fs::path firstPackage = Installed("mainapp") / "mainapp/base";
-  const std::string shippedBytes = ReadFile(ShippedFolder("mainapp") / "mainapp/base");
-  ASSERT_TRUE(RunUntil([&] { return ReadFile(firstPackage) == shippedBytes; }));
-  ASSERT_NE(ReadFile(Installed("mainapp") / "mainapp/ui"),
-            ReadFile(ShippedFolder("mainapp") / "mainapp/ui"));
+  const fs::path manifest = Installed("mainapp") / "ResourcesManifest.cfg";
+  const std::string shippedManifest = ReadFile(ShippedFolder("mainapp") / "ResourcesManifest.cfg");
+  ASSERT_TRUE(RunUntil([&] { return ReadFile(manifest) == shippedManifest; }));
 
   Restart();
   EXPECT_EQ(Pref(AssetBundleManager::kCopyFinishedKey), 0);
