@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "app/host_options.h"
 #include "engine/storage/preference_store.h"
@@ -13,6 +15,17 @@ namespace fs = std::filesystem;
 using mossbay::host::kExitOk;
 using mossbay::host::kExitSceneFailed;
 using mossbay::host::kExitUsage;
+
+// The error lines of a log, but for the catalogue request when no content server answers.
+std::string UnexpectedErrors(const std::string& log) {
+  std::istringstream lines(log);
+  std::string line, found;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("[error]") && line.find(" url:http://127.0.0.1:") == std::string::npos)
+      found += line + "\n";
+  }
+  return found;
+}
 
 class HostProcess : public ::testing::Test {
  public:
@@ -56,13 +69,14 @@ TEST_F(HostProcess, DefaultsRunTheShippedStartupScene) {
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_TRUE(fs::exists(Dir("xdg") / "mossbay/data" / engine::PreferenceStore::kFileName));
   EXPECT_TRUE(fs::is_directory(Dir("home") / ".cache/mossbay"));
-  // The first start installs the shipped main app and launches it without an error.
+  // The first start installs the shipped main app and launches it without an error; with no
+  // content server the catalogue request fails and the shipped catalogue is used.
   const fs::path installed = Dir("xdg") / "mossbay/data/AssetBundle/mainapp";
   for (const char* file :
        {"AssetBundle", "ResourcesManifest.cfg", "ResourcesPackage.cfg", "mainapp/prefabs"}) {
     EXPECT_TRUE(fs::exists(installed / file)) << file;
   }
-  EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+  EXPECT_EQ(UnexpectedErrors(r.err), "") << r.err;
 }
 
 // A missing start-up scene or a bad document stops the host with code 2 and a clear message.
