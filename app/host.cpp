@@ -118,9 +118,36 @@ bool InstallInput(const HostOptions& options) {
   return true;
 }
 
+// Relative folders and files are taken from the working folder, once: the content layer joins
+// them into addresses that must not depend on it.
+HostOptions WithAbsolutePaths(HostOptions o) {
+  for (fs::path* path : {&o.dataFolder, &o.cacheFolder, &o.assetsFolder, &o.resourcesFolder,
+                         &o.deviceProfile, &o.inputScript}) {
+    std::error_code ec;
+    if (!path->empty() && path->is_relative()) {
+      fs::path absolute = fs::absolute(*path, ec);
+      if (!ec) *path = absolute;
+    }
+  }
+  return o;
+}
+
+// Without shipped assets the main app cannot be installed: say so instead of starting.
+bool HasShippedAssets(const HostOptions& options) {
+  std::error_code ec;
+  if (fs::is_directory(options.assetsFolder, ec)) return true;
+  fs::path shown = fs::weakly_canonical(options.assetsFolder, ec);
+  if (ec) shown = options.assetsFolder;
+  Fail("there is no shipped-assets folder " + shown.string() +
+       ": pass --assets DIR with the folder that holds \"AssetBundle\"");
+  return false;
+}
+
 }  // namespace
 
-int RunHost(const HostOptions& options) {
+int RunHost(const HostOptions& given) {
+  const HostOptions options = WithAbsolutePaths(given);
+  if (!HasShippedAssets(options)) return kExitStartupFailed;
   if (!CreateFolder(options.dataFolder, "persistent-data") ||
       !CreateFolder(options.cacheFolder, "temporary-cache"))
     return kExitStartupFailed;

@@ -12,9 +12,11 @@ namespace mossbay::host {
 
 // Exit codes of the host program.
 constexpr int kExitOk = 0;
-constexpr int kExitStartupFailed = 1;  // a folder or the preference store could not be opened
-constexpr int kExitSceneFailed = 2;    // the start-up scene is missing or its document is bad
-constexpr int kExitUsage = 64;         // the command line was wrong
+// No shipped-assets folder, a folder that cannot be created, a preference store that cannot be
+// opened, or a device profile or input script that cannot be used.
+constexpr int kExitStartupFailed = 1;
+constexpr int kExitSceneFailed = 2;  // the start-up scene is missing or its document is bad
+constexpr int kExitUsage = 64;       // the command line was wrong
 
 struct HostOptions {
   std::filesystem::path dataFolder;       // persistent data

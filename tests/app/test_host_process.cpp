@@ -29,6 +29,7 @@ std::string UnexpectedErrors(const std::string& log) {
 
 class HostProcess : public ::testing::Test {
  public:
+  HostProcess() { fs::create_directories(Dir("assets")); }
   apptest::ScratchFolder scratch;
   fs::path Dir(const char* name) const { return scratch.path() / name; }
 
@@ -77,6 +78,37 @@ TEST_F(HostProcess, DefaultsRunTheShippedStartupScene) {
     EXPECT_TRUE(fs::exists(installed / file)) << file;
   }
   EXPECT_EQ(UnexpectedErrors(r.err), "") << r.err;
+}
+
+// Folders given relative to the working folder work as absolute ones: the shipped main app is
+// installed and its launcher starts.
+TEST_F(HostProcess, RelativeFoldersWorkLikeAbsoluteOnes) {
+  const fs::path shipped = fs::path(MOSSBAY_BIN).parent_path() / "assets";
+  ASSERT_TRUE(fs::is_directory(shipped));
+  auto r = Run({"--data", fs::relative(Dir("data")).string(), "--cache",
+                fs::relative(Dir("cache")).string(), "--assets", fs::relative(shipped).string(),
+                "--frames", "30"});
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_TRUE(fs::exists(Dir("data") / "AssetBundle/mainapp/ResourcesManifest.cfg"));
+  EXPECT_NE(r.err.find("Launcher: started"), std::string::npos) << r.err;
+  EXPECT_EQ(UnexpectedErrors(r.err), "") << r.err;
+}
+
+// A shipped-assets folder that is not there stops the host before anything starts.
+TEST_F(HostProcess, MissingShippedAssetsExitWithOne) {
+  for (const fs::path& assets : {Dir("nowhere"), fs::relative(Dir("nowhere"))}) {
+    std::vector<std::string> args = FolderArgs();
+    args[5] = assets.string();  // the value of --assets
+    args.insert(args.end(), {"--frames", "5"});
+    auto r = Run(args);
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.code, mossbay::host::kExitStartupFailed) << assets << "\n" << r.err;
+    EXPECT_NE(r.err.find("there is no shipped-assets folder " + Dir("nowhere").string()),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(Dir("data"))) << "nothing starts without shipped assets";
+  }
 }
 
 // A missing start-up scene or a bad document stops the host with code 2 and a clear message.
