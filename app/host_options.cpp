@@ -31,6 +31,11 @@ std::string SetFrames(HostOptions& o, std::string_view value) {
   return {};
 }
 
+std::string SetHelp(HostOptions& o, std::string_view) {
+  o.help = true;
+  return {};
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--data", "DIR",
@@ -60,11 +65,8 @@ const std::vector<Flag>& Flags() {
          o.inputScript = fs::path(v);
          return {};
        }},
-      {"--help", "",
-       [](HostOptions& o, std::string_view) -> std::string {
-         o.help = true;
-         return {};
-       }},
+      {"--help", "", SetHelp},
+      {"-h", "", SetHelp},
   };
   return flags;
 }
@@ -164,7 +166,10 @@ std::string HostUsage() {
          "  --device FILE    simulated device profile, JSON (default: default_device.json\n"
          "                   beside the program)\n"
          "  --input FILE     timed input script, JSON, fed to the app as it runs\n"
-         "  --help           show this text\n";
+         "  -h, --help       show this text\n"
+         "exit status: 0 after a run, 1 when start-up failed (no shipped-assets folder, a\n"
+         "folder or the preference store unusable, a bad device profile or input script),\n"
+         "2 when the start-up scene is missing or bad, 64 for a wrong command line\n";
 }
 
 }  // namespace mossbay::host

@@ -173,10 +173,12 @@ TEST_F(HostProcess, CommandLineErrorsPrintUsage) {
   EXPECT_NE(bad.err.find("usage: mossbay"), std::string::npos) << bad.err;
   EXPECT_FALSE(fs::exists(Dir("data"))) << "nothing starts on a wrong command line";
 
-  auto help = Run({"--help"});
-  ASSERT_TRUE(help.exited);
-  EXPECT_EQ(help.code, kExitOk);
-  EXPECT_NE(help.out.find("--frames N"), std::string::npos) << help.out;
+  for (const char* flag : {"--help", "-h"}) {
+    auto help = Run({flag});
+    ASSERT_TRUE(help.exited);
+    EXPECT_EQ(help.code, kExitOk) << flag << ": " << help.err;
+    EXPECT_NE(help.out.find("--frames N"), std::string::npos) << help.out;
+  }
 }
 
 // SIGINT and SIGTERM end a real-time run with a normal shutdown.

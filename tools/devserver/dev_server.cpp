@@ -13,6 +13,12 @@ std::vector<std::string> SummaryFilesFor(const std::string& lang) {
 }
 
 DevServer::DevServer(std::filesystem::path root) : root_(std::move(root)) {
+  // cpp-httplib's default lets a second listener share the port (SO_REUSEPORT), which would then
+  // answer part of the requests from its own tree. Only a port left in TIME_WAIT is taken over.
+  server_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   server_.Get("/summary", [this](const httplib::Request& request, httplib::Response& response) {
     AnswerSummary(request, response);
   });

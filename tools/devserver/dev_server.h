@@ -20,7 +20,8 @@ class DevServer {
  public:
   explicit DevServer(std::filesystem::path root);
 
-  // Binds 127.0.0.1:`port` (0: a free port). Answers the port, or -1 when it cannot bind.
+  // Binds 127.0.0.1:`port` (0: a free port). Answers the port, or -1 when it cannot bind, also
+  // when another server listens there.
   int Bind(int port);
   // Serves until Stop; false when it could not serve.
   bool Serve();

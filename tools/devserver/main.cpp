@@ -1,46 +1,80 @@
 // mossbay-devserver --root DIR [--port N]
 // Serves a packed content tree on 127.0.0.1 (port 8580 by default; 0 picks a free one) until
-// SIGINT or SIGTERM.
+// SIGINT or SIGTERM. Exit status: 0 after a stop, 1 when it cannot listen, 2 for a wrong
+// command line.
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "tools/devserver/dev_server.h"
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: mossbay-devserver --root DIR [--port N]\n";
+constexpr const char* kUsage =
+    "usage: mossbay-devserver --root DIR [--port N]\n"
+    "  --root DIR  the packed content tree to serve\n"
+    "  --port N    the port on 127.0.0.1 (default 8580; 0 picks a free one and prints it)\n"
+    "  --help      show this text\n";
+
+struct Options {
+  std::string root;
+  int port = 8580;
+  bool help = false;
+};
+
+int Wrong(const std::string& what) {
+  std::cerr << "mossbay-devserver: " << what << "\n" << kUsage;
   return 2;
+}
+
+std::optional<int> ParsePort(std::string_view text) {
+  int value = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535)
+    return std::nullopt;
+  return value;
+}
+
+// The options, or the exit status of a wrong command line (with its message printed).
+std::optional<int> Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      return std::nullopt;
+    }
+    if (arg != "--root" && arg != "--port") return Wrong("unknown argument \"" + arg + "\"");
+    if (i + 1 >= argc) return Wrong(arg + " needs a value");
+    const std::string value = argv[++i];
+    if (arg == "--root") {
+      o.root = value;
+    } else if (std::optional<int> port = ParsePort(value)) {
+      o.port = *port;
+    } else {
+      return Wrong("--port needs a number from 0 to 65535, not \"" + value + "\"");
+    }
+  }
+  if (o.root.empty()) return Wrong("--root DIR is missing");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(o.root, ec)) return Wrong("--root: no such folder: " + o.root);
+  return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root;
-  int port = 8580;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--root" && i + 1 < argc) {
-      root = argv[++i];
-    } else if (arg == "--port" && i + 1 < argc) {
-      char* end = nullptr;
-      long value = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || value < 0 || value > 65535) return Usage();
-      port = static_cast<int>(value);
-    } else {
-      return Usage();
-    }
-  }
-  std::error_code ec;
-  if (root.empty() || !std::filesystem::is_directory(root, ec)) {
-    std::cerr << "mossbay-devserver: no such folder: " << root << "\n";
-    return Usage();
+  Options options;
+  if (std::optional<int> wrong = Parse(argc, argv, options)) return *wrong;
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
   }
 
   // The signals are taken by sigwait below, so every thread started from here on blocks them.
@@ -50,10 +84,12 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  mossbay::devserver::DevServer server(std::filesystem::canonical(root, ec));
-  int bound = server.Bind(port);
+  std::error_code ec;
+  mossbay::devserver::DevServer server(std::filesystem::canonical(options.root, ec));
+  int bound = server.Bind(options.port);
   if (bound < 0) {
-    std::cerr << "mossbay-devserver: cannot listen on 127.0.0.1:" << port << "\n";
+    std::cerr << "mossbay-devserver: cannot listen on 127.0.0.1:" << options.port
+              << " (is another server using it? --port 0 picks a free one)\n";
     return 1;
   }
   std::cout << "devserver: listening on http://127.0.0.1:" << bound << std::endl;
