@@ -13,7 +13,7 @@ namespace benchsupport {
 
 struct Ratio {
   std::string measured, reference, label;
-  double target;  // the ratio to stay at or below (or above, when higherIsBetter)
+  double target;  // the ratio to stay at or below (or above, when higherIsBetter); 0: reported only
   bool higherIsBetter = false;
 };
 
@@ -38,6 +38,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       auto m = values_.find(ratio.measured), ref = values_.find(ratio.reference);
       if (m == values_.end() || ref == values_.end() || ref->second == 0) continue;
       double x = m->second / ref->second;
+      if (ratio.target <= 0) {
+        std::printf("ratio %-50s %.3f (reported)\n", ratio.label.c_str(), x);
+        continue;
+      }
       bool ok = ratio.higherIsBetter ? x >= ratio.target : x <= ratio.target;
       std::printf("ratio %-50s %.3f (target %s %.2f) %s\n", ratio.label.c_str(), x,
                   ratio.higherIsBetter ? ">=" : "<=", ratio.target, ok ? "met" : "NOT MET");
