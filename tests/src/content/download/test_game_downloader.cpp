@@ -189,6 +189,8 @@ class GameKill : public GameDownload, public ::testing::WithParamInterface<KillC
 TEST_P(GameKill, KilledRunIsCompletedOrRedone) {
   const KillCase& c = GetParam();
   if (c.installed) InstallV1();
+  const std::string oldManifest =
+      c.installed ? bundlestest::ReadFile(Installed("game001") / "AssetBundle") : "";
   Publish("Game001", 2, kV2);
   const std::string step = c.step;
   const int status = RunChild([&] {
@@ -207,6 +209,10 @@ TEST_P(GameKill, KilledRunIsCompletedOrRedone) {
   ASSERT_EQ(status, 42);
   const bool journal = fs::exists(Staging("game001") / mossbay::InstallJournal::FILE_NAME);
   EXPECT_EQ(journal, c.committed);
+  // The dependency manifest moves last: until recovery has run, the old one rules.
+  if (c.installed) {
+    EXPECT_EQ(bundlestest::ReadFile(Installed("game001") / "AssetBundle"), oldManifest);
+  }
   if (!c.committed) {
     if (c.installed) {
       EXPECT_TRUE(Whole("game001", 1));
