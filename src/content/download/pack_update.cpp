@@ -13,6 +13,7 @@
 #include "src/content/download/asset_bundle_downloader.h"
 #include "src/content/download/install_journal.h"
 #include "src/content/download/package_check.h"
+#include "src/content/transfer/download_content.h"
 #include "src/content/transfer/file_download.h"
 #include "src/foundation/core/text_case.h"
 
@@ -57,6 +58,11 @@ std::unique_ptr<FileDownload> PackUpdate::StartConfig(const std::string& url,
                                                       const std::string& name) const {
   std::error_code ec;
   fs::create_directories(staging_, ec);
+  // Configuration files carry no hash and are small: fetched whole every time, so a part of
+  // another version's file (or a resume from it) can never pass for this one.
+  const fs::path file = staging_ / name;
+  fs::remove(file, ec);
+  fs::remove(file.string() + DownloadContent::TEMP_EXTENSION_NAME, ec);
   auto download = std::make_unique<FileDownload>(url, staging_.string(), name);
   download->Start();
   return download;

@@ -44,7 +44,8 @@ class PackUpdate {
   const std::filesystem::path& Installed() const { return installed_; }
   const std::string& RecordPath() const { return recordPath_; }
 
-  // Fetches url + name into the staging folder (created when missing).
+  // Fetches url + name whole into the staging folder (created when missing): what an earlier
+  // attempt left of that file is dropped first.
   std::unique_ptr<FileDownload> StartConfig(const std::string& url, const std::string& name) const;
 
   // Loads both configurations and decides what to fetch and delete. With `freshInstall`, a
