@@ -8,7 +8,6 @@
 #include "src/content/download/install_journal.h"
 #include "src/content/transfer/file_download.h"
 #include "src/content/transfer/url_verifier.h"
-#include "src/foundation/core/text_case.h"
 
 namespace mossbay {
 
@@ -185,13 +184,9 @@ engine::Routine GameDownloader::StepDownloadAssetBundle() {
     co_return;
   }
   // Obsolete packages are deleted by the commit, once the new content is whole.
-  if (AsciiLower(gamePackName_) != Common::MAINAPP) {
-    auto mainapp = [](const std::string& name) {
-      return name.find(Common::MAINAPP) != std::string::npos;
-    };
-    std::erase_if(plan_.fetch, mainapp);
-    std::erase_if(plan_.install, mainapp);
-  }
+  auto notOwned = [this](const std::string& name) { return !pack_->Owns(name); };
+  std::erase_if(plan_.fetch, notOwned);
+  std::erase_if(plan_.install, notOwned);
   if (plan_.fetch.empty()) {
     engine::Log::Info("local files are right, no need to download again");
     co_return;
