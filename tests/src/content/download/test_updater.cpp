@@ -68,7 +68,7 @@ TEST_F(MainUpdate, UpdateRelaunchesOnNewContent) {
   EXPECT_EQ(fetched, (Names{"mainapp/b.7z", "mainapp/d"}));
   EXPECT_TRUE(Whole("mainapp", 2));
   EXPECT_FALSE(fs::exists(Installed("mainapp") / "mainapp/c"));
-  // The relaunch compares the shipped manifest in the staging root, so only its content goes.
+  // Only this pack's staging goes; a game download's stays.
   EXPECT_FALSE(fs::exists(Staging("mainapp") / "mainapp"));
   EXPECT_FALSE(fs::exists(Staging("mainapp") / "AssetBundle"));
   EXPECT_TRUE(fs::exists(Staging("game001") / "AssetBundle"));
