@@ -83,7 +83,7 @@ TEST_F(LaunchDuringUpdate, ManifestStagedDuringTheLaunchIsNotTakenForTheShippedO
 }
 
 // A commit waits while a launch of its game runs, and a download's end lets a waiting launch go
-// on the installed version even when the download failed.
+// on the installed version when the download is cancelled.
 TEST_F(LaunchDuringUpdate, CommitAndLaunchWaitForEachOther) {
   PackClaims::Claim launching = PackClaims::Take(PackClaims::Kind::Launch, "Game001");
   GameDownloader* d = StartDownload();
