@@ -135,6 +135,17 @@ bool ParsePackageMap(std::string_view text, PackageMap* map, std::string* error)
     }
     map->packages.push_back(std::move(package));
   }
+  // A package file cannot also be the folder of another; found here, before any output.
+  for (const std::string& name : names) {
+    for (std::size_t slash = name.find('/'); slash != std::string::npos;
+         slash = name.find('/', slash + 1)) {
+      const std::string outer = name.substr(0, slash);
+      if (names.count(outer)) {
+        return fail("packages \"" + outer + "\" and \"" + name +
+                    "\" nest: a package cannot hold another");
+      }
+    }
+  }
 
   if (auto it = j.find("resourcePackages"); it != j.end()) {
     if (!it->is_object()) return fail("\"resourcePackages\" must be an object");

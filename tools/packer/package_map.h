@@ -34,7 +34,8 @@ struct PackageMap {
 };
 
 // False with the reason in `error` for a malformed map, a name that fails the checked join, a
-// package name not beginning with the game folder or not lower case, or a repeated name.
+// package name not beginning with the game folder or not lower case, a repeated name, or a
+// package whose file would be a folder of another ("g/a" and "g/a/b").
 bool ParsePackageMap(std::string_view text, PackageMap* map, std::string* error);
 
 }  // namespace mossbay::packer

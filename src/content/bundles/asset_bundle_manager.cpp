@@ -8,6 +8,7 @@
 #include "src/content/bundles/launch_settings.h"
 #include "src/content/bundles/shipped_copy.h"
 #include "src/content/core/common.h"
+#include "src/content/core/pack_claims.h"
 #include "src/content/core/resources_manifest.h"
 #include "src/foundation/core/text_case.h"
 
@@ -38,7 +39,8 @@ void AssetBundleManager::OnCreate() {
 
 void AssetBundleManager::Launch() {
   BeginLaunch();
-  StartRoutine(Preprocess());
+  // A launch while the main app's update runs waits for its commit (see PackClaims).
+  StartRoutine(PackClaims::LaunchAfterCommits(Common::MAINAPP, Preprocess()));
 }
 
 bool AssetBundleManager::Relaunch() {
@@ -74,7 +76,7 @@ engine::Routine AssetBundleManager::Preprocess() {
   bool doCopy = false;
   const std::string installed = Common::GetFileFullName(manifestName, Common::MAINAPP);
   if (Exists(installed)) {
-    const std::string cached = Common::GetCacheFileFullName(manifestName, Common::MAINAPP);
+    const std::string cached = Common::GetLaunchFileFullName(manifestName, Common::MAINAPP);
     // A stale file there must not pass for the shipped manifest when the copy fails.
     RemoveFile(cached);
     co_await Common::StartCopyFile(Common::GetInitialFileFullName(manifestName, Common::MAINAPP),

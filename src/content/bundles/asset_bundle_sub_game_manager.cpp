@@ -9,6 +9,7 @@
 #include "engine/storage/checked_path.h"
 #include "src/content/bundles/launch_settings.h"
 #include "src/content/core/common.h"
+#include "src/content/core/pack_claims.h"
 #include "src/content/core/resources_manifest.h"
 #include "src/foundation/core/text_case.h"
 
@@ -37,7 +38,8 @@ std::string FinishedKey(const std::string& game) {
 void AssetBundleSubGameManager::Launch(const std::string& gamePackName) {
   gamePackName_ = AsciiLower(gamePackName);
   BeginLaunch();
-  StartRoutine(Preprocess());
+  // A launch while the game's own update runs waits for its commit (see PackClaims).
+  StartRoutine(PackClaims::LaunchAfterCommits(gamePackName_, Preprocess()));
 }
 
 bool AssetBundleSubGameManager::Relaunch(const std::string& gamePackName) {
@@ -74,7 +76,8 @@ engine::Routine AssetBundleSubGameManager::Preprocess() {
 
   const std::string installed = Common::GetFileFullName(manifestName, game);
   if (Exists(installed)) {
-    const std::string cached = Common::GetCacheFileFullName(manifestName, game);
+    // Apart from the download's staged manifest, which must not pass for the shipped one.
+    const std::string cached = Common::GetLaunchFileFullName(manifestName, game);
     RemoveFile(cached);  // a stale file must not pass for the shipped manifest
     co_await Common::StartCopyFile(Common::GetInitialFileFullName(manifestName, game), cached);
     // A game that is not shipped has no shipped manifest: it counts as version 0.

@@ -1,6 +1,8 @@
 // The running mini-game's bundle manager. The game start relaunches it for the chosen game; its
 // launch copies the game's shipped content when that is newer or an earlier copy of the game did
-// not finish, then loads the game folder's manifests. Main thread only.
+// not finish, then loads the game folder's manifests. A launch while the game's own download
+// runs waits for that run's commit (or its end) and then launches on what is installed.
+// Main thread only.
 #pragma once
 
 #include <string>

@@ -72,6 +72,10 @@ std::string Common::GetCacheFileFullName(std::string_view file, std::string_view
   return JoinChecked(CACHE_PATH(), file, gamename);
 }
 
+std::string Common::GetLaunchFileFullName(std::string_view file, std::string_view gamename) {
+  return JoinChecked(UnderRoot(CACHE_PATH(), LAUNCH_FOLDER_NAME), file, gamename);
+}
+
 std::string Common::CalcAssetBundleDownloadURL(std::string_view url) {
   return WithSlash(url) + "AssetBundle/";
 }

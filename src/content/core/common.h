@@ -4,7 +4,8 @@
 //   PATH/<game>/AssetBundle, PATH/<game>/ResourcesManifest.cfg, PATH/<game>/ResourcesPackage.cfg
 //   PATH/<game>/<bundle name>           (a bundle name may hold "/")
 //   INITIAL_PATH/<game>/...             the same layout in the shipped assets
-//   CACHE_PATH/<game>/...               files being downloaded or compared
+//   CACHE_PATH/<game>/...               files being downloaded
+//   CACHE_PATH/Launch/<game>/...        shipped files a launch compares with the installed ones
 // Game folder names are lower case. Main thread.
 #pragma once
 
@@ -34,6 +35,9 @@ class Common {
   static constexpr const char* MAINAPP = "mainapp";
   static constexpr const char* EXTENSION = "_ab";
   static constexpr const char* NATIVE_MANIFEST_EXTENSION = ".manifest";
+  // Folder in CACHE_PATH for the launches' compare copies, apart from every game's staging
+  // folder; game folders are lower case, so no game takes this name.
+  static constexpr const char* LAUNCH_FOLDER_NAME = "Launch";
 
   // A game's configuration files, copied and downloaded before its packages. The named asset
   // lists travel with the two manifests so an installed game never lacks them.
@@ -55,6 +59,9 @@ class Common {
   static std::string GetFileFullName(std::string_view file, std::string_view gamename);
   static std::string GetInitialFileFullName(std::string_view file, std::string_view gamename);
   static std::string GetCacheFileFullName(std::string_view file, std::string_view gamename);
+  // CACHE_PATH + "/Launch/" + lower-case game + "/" + file: where a launch compares the shipped
+  // configuration, never where a download stages the new one.
+  static std::string GetLaunchFileFullName(std::string_view file, std::string_view gamename);
 
   // Routines copying one shipped file (see FileHelper::CopyStreamingAssetsToFile).
   static engine::Routine StartCopyFile(std::string str, std::string dest);

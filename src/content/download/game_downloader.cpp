@@ -8,7 +8,6 @@
 #include "src/content/download/install_journal.h"
 #include "src/content/transfer/file_download.h"
 #include "src/content/transfer/url_verifier.h"
-#include "src/foundation/core/text_case.h"
 
 namespace mossbay {
 
@@ -62,12 +61,14 @@ bool GameDownloader::Begin(std::vector<std::string> url_group, std::string gameP
   // A commit a killed run left behind is finished before anything is compared with it.
   if (pack_->FoldersOk()) InstallJournal::Recover(pack_->Staging(), pack_->Installed());
   isDownload_ = download;
+  if (download) updateClaim_ = PackClaims::Take(PackClaims::Kind::Update, gamePackName_);
   StartRoutine(download ? DownloadRun() : CheckSizeRun());
   return true;
 }
 
 void GameDownloader::End(emState state) {
   StopAllRoutines();
+  updateClaim_.Release();
   if (verifier_) verifier_->Abort();
   if (ab_download_) {
     if (state == emState::Abort) {
@@ -185,13 +186,9 @@ engine::Routine GameDownloader::StepDownloadAssetBundle() {
     co_return;
   }
   // Obsolete packages are deleted by the commit, once the new content is whole.
-  if (AsciiLower(gamePackName_) != Common::MAINAPP) {
-    auto mainapp = [](const std::string& name) {
-      return name.find(Common::MAINAPP) != std::string::npos;
-    };
-    std::erase_if(plan_.fetch, mainapp);
-    std::erase_if(plan_.install, mainapp);
-  }
+  auto notOwned = [this](const std::string& name) { return !pack_->Owns(name); };
+  std::erase_if(plan_.fetch, notOwned);
+  std::erase_if(plan_.install, notOwned);
   if (plan_.fetch.empty()) {
     engine::Log::Info("local files are right, no need to download again");
     co_return;
@@ -230,6 +227,10 @@ engine::Routine GameDownloader::StepCopyCacheFile() {
   if (IsFailed()) co_return;
   const float count = static_cast<float>(std::size(kConfigNames));
   UpdateCompleteValue(0, count);
+  // A launch of this game may be copying shipped content into the installed folder.
+  while (PackClaims::IsHeld(PackClaims::Kind::Launch, gamePackName_)) {
+    co_await engine::WaitNextFrame();
+  }
   for (const char* name : kConfigNames) {
     engine::Log::Info("<color=blue>COPY:</color>\n" + (pack_->Staging() / name).string() +
                       "\n=>\n" + (pack_->Installed() / name).string());
@@ -244,6 +245,7 @@ engine::Routine GameDownloader::StepCopyCacheFile() {
 }
 
 engine::Routine GameDownloader::StepDispose() {
+  updateClaim_.Release();
   UpdateState(emState::Dispose);
   UpdateCompleteValue(0, 1);
   if (IsFailed()) {

@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "src/content/core/error_code.h"
+#include "src/content/core/pack_claims.h"
 #include "src/content/download/pack_update.h"
 #include "src/content/download/run_progress.h"
 #include "src/foundation/core/event.h"
@@ -97,6 +98,8 @@ class GameDownloader : public engine::Behaviour,
   std::string downloadCachePath_;
   std::unique_ptr<PackUpdate> pack_;
   PackUpdate::Plan plan_;
+  // Held by a download run from its start until its commit is done or it ends.
+  PackClaims::Claim updateClaim_;
   std::unique_ptr<URLVerifier> verifier_;
   std::unique_ptr<AssetBundleDownloader> ab_download_;
   std::unique_ptr<FileDownload> file_download_;

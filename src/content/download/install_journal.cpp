@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t kMaxJournalBytes = std::uint64_t{16} << 20;
-// The files a journal moves wait here: the launches use the staging folder's own
-// configuration names for their comparisons, and must not take a committed file.
+// The files a journal moves wait here, apart from the configuration names a later run
+// stages in the same folder.
 constexpr const char* kCommitFolder = "InstallJournal.files";
 
 InstallJournal::StepHook& Hook() {

@@ -13,6 +13,7 @@
 #include "src/content/download/asset_bundle_downloader.h"
 #include "src/content/download/install_journal.h"
 #include "src/content/download/package_check.h"
+#include "src/content/transfer/download_content.h"
 #include "src/content/transfer/file_download.h"
 #include "src/foundation/core/text_case.h"
 
@@ -38,12 +39,6 @@ std::shared_ptr<ResourcesManifest> LoadResources(const fs::path& file) {
   return manifest;
 }
 
-bool FileExists(const fs::path& root, const std::string& name) {
-  const engine::CheckedPath file = engine::CheckedJoin(root, name);
-  std::error_code ec;
-  return file && fs::is_regular_file(file.path, ec);
-}
-
 }  // namespace
 
 PackUpdate::PackUpdate(const std::string& packName, std::string recordPath)
@@ -57,6 +52,11 @@ std::unique_ptr<FileDownload> PackUpdate::StartConfig(const std::string& url,
                                                       const std::string& name) const {
   std::error_code ec;
   fs::create_directories(staging_, ec);
+  // Configuration files carry no hash and are small: fetched whole every time, so a part of
+  // another version's file (or a resume from it) can never pass for this one.
+  const fs::path file = staging_ / name;
+  fs::remove(file, ec);
+  fs::remove(file.string() + DownloadContent::TEMP_EXTENSION_NAME, ec);
   auto download = std::make_unique<FileDownload>(url, staging_.string(), name);
   download->Start();
   return download;
@@ -117,11 +117,10 @@ PackUpdate::Outcome PackUpdate::Decide(bool freshInstall, Plan* plan) {
         plan->remove.push_back(name);
       }
     }
+    // Kept only when the installed file is the new package: a changed package is fetched
+    // even when its installed file went missing, and so is a lost or damaged unchanged one.
     for (const std::string& name : candidates) {
-      if (FileExists(installed_, name) &&
-          oldPackages->GetAssetBundleHash(name).hex != newPackages_->GetAssetBundleHash(name).hex) {
-        chosen.push_back(name);
-      }
+      if (!InstalledMatches(name)) chosen.push_back(name);
     }
   }
   plan->install = chosen;
@@ -132,6 +131,15 @@ PackUpdate::Outcome PackUpdate::Decide(bool freshInstall, Plan* plan) {
     plan->fetch.push_back(name);
   }
   return {};
+}
+
+bool PackUpdate::Owns(const std::string& name) const {
+  return game_ == Common::MAINAPP || name.find(Common::MAINAPP) == std::string::npos;
+}
+
+bool PackUpdate::InstalledMatches(const std::string& name) const {
+  const engine::CheckedPath installed = engine::CheckedJoin(installed_, name);
+  return installed && newPackages_ && PackageFileMatches(installed.path, *newPackages_, name);
 }
 
 std::int64_t PackUpdate::SizeOf(const std::vector<std::string>& names) const {
@@ -161,6 +169,18 @@ PackUpdate::Outcome PackUpdate::Commit(const Plan& plan) const {
     const engine::CheckedPath staged = engine::CheckedJoin(staging_, name);
     if (!staged || !PackageFileMatches(staged.path, *newPackages_, name)) {
       return {emErrorCode::DownloadAssetBundleFailed, name + " is not staged whole"};
+    }
+  }
+  // What stays must be the new content too, or the committed game would not be whole; the next
+  // run's comparison then fetches what is missing.
+  for (const std::string& name : newPackages_->GetAllAssetBundles()) {
+    if (!Owns(name) ||
+        std::find(plan.install.begin(), plan.install.end(), name) != plan.install.end()) {
+      continue;
+    }
+    if (!InstalledMatches(name)) {
+      return {emErrorCode::DownloadAssetBundleFailed,
+              name + " is neither staged nor installed whole"};
     }
   }
   std::vector<std::string> moves = plan.install;

@@ -62,12 +62,14 @@ bool Updater::Begin(std::vector<std::string> url_group, std::string gameName, bo
   url_group_ = std::move(url_group);
   PackName() = std::move(gameName);
   pack_ = std::make_unique<PackUpdate>(PackName(), Common::DOWNLOADCACHE_FILE_PATH());
+  if (update) updateClaim_ = PackClaims::Take(PackClaims::Kind::Update, PackName());
   StartRoutine(update ? UpdateRun() : CheckSizeRun());
   return true;
 }
 
 void Updater::End(emState state) {
   StopAllRoutines();
+  updateClaim_.Release();
   if (verifier_) verifier_->Abort();
   const bool abort = state == emState::Abort;
   if (file_download_) abort ? file_download_->Abort() : file_download_->Cancel();
@@ -216,6 +218,10 @@ engine::Routine Updater::StepCopyCacheFile() {
   if (IsFailed()) co_return;
   const float count = static_cast<float>(std::size(kConfigNames));
   UpdateCompleteValue(0, count);
+  // A relaunch of the main app may be copying shipped content into the installed folder.
+  while (PackClaims::IsHeld(PackClaims::Kind::Launch, GamePackName())) {
+    co_await engine::WaitNextFrame();
+  }
   const PackUpdate::Outcome committed = pack_->Commit(plan_);
   if (!committed.ok()) {
     Error(committed.code, committed.message);
@@ -225,6 +231,8 @@ engine::Routine Updater::StepCopyCacheFile() {
 }
 
 engine::Routine Updater::StepDispose() {
+  // Committed or failed: the relaunch below must not wait for this run.
+  updateClaim_.Release();
   UpdateState(emState::Dispose);
   UpdateCompleteValue(0, 1);
   AssetBundleManager* manager = AssetBundleManager::Instance();

@@ -13,6 +13,7 @@
 
 #include "engine/core/routine.h"
 #include "src/content/core/error_code.h"
+#include "src/content/core/pack_claims.h"
 #include "src/content/download/pack_update.h"
 #include "src/content/download/run_progress.h"
 #include "src/foundation/core/event.h"
@@ -88,6 +89,8 @@ class Updater : public MonoSingleton<Updater>, public RunProgress<Updater, Updat
   std::int64_t totalSize_ = 0;
   std::unique_ptr<PackUpdate> pack_;
   PackUpdate::Plan plan_;
+  // Held by a download run from its start until its commit is done or it ends.
+  PackClaims::Claim updateClaim_;
   std::unique_ptr<URLVerifier> verifier_;
   std::unique_ptr<FileDownload> file_download_;
   std::unique_ptr<AssetBundleDownloader> ab_download_;

@@ -244,6 +244,34 @@ TEST_F(PackGameTest, BadMapsAreRefused) {
   EXPECT_FALSE(fs::exists(installed.parent_path() / "x"));
 }
 
+// A package file cannot also be the folder of another package: such a map is refused, in
+// either order, before anything is written.
+TEST_F(PackGameTest, NestedPackagesAreRefusedBeforeAnyOutput) {
+  const char* maps[] = {
+      R"({"game": "g", "version": 1, "packages": [
+           {"name": "g/a", "assets": ["Assets/Game/game001/Art/a.txt"]},
+           {"name": "g/a/b", "assets": ["Assets/MainApp/Extra.txt"]}]})",
+      R"({"game": "g", "version": 1, "packages": [
+           {"name": "g/a/b/c", "assets": ["Assets/MainApp/Extra.txt"]},
+           {"name": "g/x", "assets": ["Assets/MainApp/Common"]},
+           {"name": "g/a", "assets": ["Assets/Game/game001/Art/a.txt"]}]})",
+  };
+  for (const char* map : maps) {
+    std::string error;
+    EXPECT_FALSE(PackGameFromText(src, map, installed, server, &error)) << map;
+    EXPECT_NE(error.find("nest"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(installed)) << map;
+    EXPECT_FALSE(fs::exists(server)) << map;
+  }
+  // Names that only share a beginning do not nest.
+  std::string error;
+  EXPECT_TRUE(PackGameFromText(src, R"({"game": "g", "version": 1, "packages": [
+      {"name": "g/a", "assets": ["Assets/Game/game001/Art/a.txt"]},
+      {"name": "g/ab", "assets": ["Assets/MainApp/Extra.txt"]}]})",
+                               installed, server, &error))
+      << error;
+}
+
 TEST_F(PackGameTest, BrokenDocumentsAreReported) {
   Write("Assets/Game/game001/UI/Broken.template", "{not json");
   std::string error;

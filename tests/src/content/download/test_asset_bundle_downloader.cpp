@@ -76,8 +76,15 @@ TEST_P(BatchCases, EndsWithEachPackageFetchedOrFailed) {
     EXPECT_EQ(bundlestest::ReadFile(root / name), Packed(name)) << name;
     EXPECT_FALSE(fs::exists(root / (name + ".7z"))) << name;
   }
+  // A failed package leaves nothing behind: no package, no compressed or unpacked part.
   for (const std::string& file : c.failed) {
-    EXPECT_FALSE(fs::exists(root / mossbay::Compress::GetDefaultFileName(file))) << file;
+    const std::string name = mossbay::Compress::GetDefaultFileName(file);
+    const fs::path folder = (root / name).parent_path();
+    if (!fs::is_directory(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with((root / name).filename().string()))
+          << entry.path();
+    }
   }
 }
 
@@ -115,6 +122,25 @@ INSTANTIATE_TEST_SUITE_P(
                                       "server/game/Game001/3/AssetBundle/game001/other.7z");
                                   t.client->Answer(t.PackageUrl("Game001", 3, "game001/packed.7z"),
                                                    BodyAnswer(other));
+                                },
+                                {},
+                                {"game001/packed.7z"}},
+                      BatchCase{"CompressedOfRightLengthUnpacksToOtherBytes",
+                                {"game001/packed"},
+                                [](BatchTest& t) {
+                                  // Whole and of the length the manifest gives, but its content
+                                  // is not the package the hash names.
+                                  std::string body = t.Packed("game001/packed");
+                                  body[body.size() / 2] ^= 0x5a;
+                                  const fs::path plain = t.temp.path() / "forged";
+                                  bundlestest::WriteFile(plain, body);
+                                  ASSERT_TRUE(mossbay::Compress::CompressFile(plain.string()));
+                                  const std::string forged =
+                                      bundlestest::ReadFile(plain.string() + ".7z");
+                                  t.resources->Data.AssetBundles["game001/packed"].CompressSize =
+                                      static_cast<std::int64_t>(forged.size());
+                                  t.client->Answer(t.PackageUrl("Game001", 3, "game001/packed.7z"),
+                                                   BodyAnswer(forged));
                                 },
                                 {},
                                 {"game001/packed.7z"}},

@@ -57,5 +57,33 @@ TEST_F(Loopback, DamagedPackageIsFetchedAgain) {
   EXPECT_EQ(server->RequestsFor(Path("game001/d")).size(), 2u);
 }
 
+// A configuration file cut part-way is not resumed from the next version's file, even when the
+// server says that file is unchanged since the cut one: configuration is always fetched whole.
+TEST_F(Loopback, CutConfigurationIsNotResumedFromAnotherVersion) {
+  Publish("Game001", 1,
+          {{"game001/a", "a1", false}, {"game001/b", "b1", true}, {"game001/d", "d1", false}});
+  const std::string v1 = "/game/Game001/1/AssetBundle/ResourcesManifest.cfg";
+  server->Script(v1, {testing_support::ServedFault::CloseAfter, 60, 0});
+  GameDownloader* d = engine::SceneObject::Create("Game001")->AddComponent<GameDownloader>();
+  ASSERT_TRUE(Run(d));
+  ASSERT_EQ(d->ErrorCode(), mossbay::emErrorCode::DownloadMainConfigFileFailed);
+
+  // Version 2 is published with files as old as the cut one.
+  server->ClearScripts();
+  summary->gameconfig["Game001"].version = 2;
+  const fs::path served = temp.path() / "server";
+  for (const char* name : {"ResourcesManifest.cfg", "AssetBundle", "ResourcesPackage.cfg"}) {
+    fs::last_write_time(
+        served / ("game/Game001/2/AssetBundle/" + std::string(name)),
+        fs::last_write_time(served / ("game/Game001/1/AssetBundle/" + std::string(name))));
+  }
+  ASSERT_TRUE(Run(d));
+  EXPECT_EQ(d->CurrentState(), State::Completed);
+  EXPECT_TRUE(Whole("game001", 2));
+  for (const auto& r : server->RequestsFor(Path("ResourcesManifest.cfg"))) {
+    EXPECT_TRUE(r.range.empty() && r.ifModifiedSince.empty()) << r.range << r.ifModifiedSince;
+  }
+}
+
 }  // namespace
 }  // namespace downloadtest

@@ -110,6 +110,45 @@ TEST_F(GameDownload, FailedPackageKeepsOldGameAndNextAttemptResumes) {
   EXPECT_TRUE(Whole("game001", 2));
 }
 
+// A changed package whose installed file is missing is fetched like any other: the run ends
+// on the whole new version.
+TEST_F(GameDownload, ChangedPackageMissingFromTheInstalledGameIsFetched) {
+  InstallV1();
+  fs::remove(Installed("game001") / "game001/b");
+  Publish("Game001", 2, kV2);
+  GameDownloader* d = NewDownloader();
+  ASSERT_TRUE(Run(d));
+  EXPECT_EQ(d->CurrentState(), State::Completed);
+  Names fetched = PackageRequests();
+  std::sort(fetched.begin(), fetched.end());
+  EXPECT_EQ(fetched, (Names{"game001/b.7z", "game001/d"}));
+  EXPECT_TRUE(Whole("game001", 2));
+}
+
+// The commit checks the whole resulting set: a kept package lost while the others were
+// fetched fails the run with the old configuration in place, and the next run fetches it.
+TEST_F(GameDownload, KeptPackageLostBeforeTheCommitFailsAndIsFetchedNext) {
+  InstallV1();
+  const std::string oldManifest = bundlestest::ReadFile(Installed("game001") / "AssetBundle");
+  Publish("Game001", 2, kV2);
+  GameDownloader* d = NewDownloader();
+  d->OnUpdate.Subscribe([&](GameDownloader* g) {
+    if (g->Batch()) fs::remove(Installed("game001") / "game001/a");
+  });
+  ASSERT_TRUE(Run(d));
+  EXPECT_EQ(d->CurrentState(), State::Failed);
+  EXPECT_EQ(d->ErrorCode(), emErrorCode::DownloadAssetBundleFailed);
+  EXPECT_EQ(bundlestest::ReadFile(Installed("game001") / "AssetBundle"), oldManifest);
+  EXPECT_TRUE(fs::exists(Installed("game001") / "game001/c"));
+
+  d->OnUpdate.Clear();
+  const std::size_t before = PackageRequests().size();
+  ASSERT_TRUE(Run(d));
+  EXPECT_EQ(d->CurrentState(), State::Completed);
+  EXPECT_EQ(NewRequests(before), (Names{"game001/a"}));
+  EXPECT_TRUE(Whole("game001", 2));
+}
+
 // A cancel in the package step ends the run at once; the installed game is untouched and the
 // downloader accepts a new start.
 TEST_F(GameDownload, CancelLeavesInstalledGame) {
@@ -189,6 +228,8 @@ class GameKill : public GameDownload, public ::testing::WithParamInterface<KillC
 TEST_P(GameKill, KilledRunIsCompletedOrRedone) {
   const KillCase& c = GetParam();
   if (c.installed) InstallV1();
+  const std::string oldManifest =
+      c.installed ? bundlestest::ReadFile(Installed("game001") / "AssetBundle") : "";
   Publish("Game001", 2, kV2);
   const std::string step = c.step;
   const int status = RunChild([&] {
@@ -207,6 +248,10 @@ TEST_P(GameKill, KilledRunIsCompletedOrRedone) {
   ASSERT_EQ(status, 42);
   const bool journal = fs::exists(Staging("game001") / mossbay::InstallJournal::FILE_NAME);
   EXPECT_EQ(journal, c.committed);
+  // The dependency manifest moves last: until recovery has run, the old one rules.
+  if (c.installed) {
+    EXPECT_EQ(bundlestest::ReadFile(Installed("game001") / "AssetBundle"), oldManifest);
+  }
   if (!c.committed) {
     if (c.installed) {
       EXPECT_TRUE(Whole("game001", 1));

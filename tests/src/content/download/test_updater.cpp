@@ -68,7 +68,7 @@ TEST_F(MainUpdate, UpdateRelaunchesOnNewContent) {
   EXPECT_EQ(fetched, (Names{"mainapp/b.7z", "mainapp/d"}));
   EXPECT_TRUE(Whole("mainapp", 2));
   EXPECT_FALSE(fs::exists(Installed("mainapp") / "mainapp/c"));
-  // The relaunch compares the shipped manifest in the staging root, so only its content goes.
+  // Only this pack's staging goes; a game download's stays.
   EXPECT_FALSE(fs::exists(Staging("mainapp") / "mainapp"));
   EXPECT_FALSE(fs::exists(Staging("mainapp") / "AssetBundle"));
   EXPECT_TRUE(fs::exists(Staging("game001") / "AssetBundle"));
@@ -127,6 +127,32 @@ TEST_F(MainUpdate, ConfigFailureNamesFile) {
   EXPECT_TRUE(Whole("mainapp", 1));
 }
 
+// The main app relaunched by the scripts while its update fetches the configuration: the
+// relaunch leaves the staged files alone and waits for the commit; both end on the new version.
+TEST_F(MainUpdate, RelaunchDuringTheUpdateWaitsForTheCommit) {
+  AssetBundleManager* main = Launch();
+  Publish("mainapp", 2, kMainV2);
+  engine::FakeHttpAnswer slow;
+  slow.body = bundlestest::ReadFile(temp.path() / "server/game/mainapp/2/AssetBundle" /
+                                    "ResourcesPackage.cfg");
+  slow.delaySeconds = 0.3;
+  client->Answer(PackageUrl("mainapp", 2, "ResourcesPackage.cfg"), slow);
+  Updater* u = Updater::Instance();
+  ASSERT_TRUE(u->StartUpdate({kServer}, "mainapp"));
+  ASSERT_TRUE(RunUntil([&] { return fs::exists(Staging("mainapp") / "ResourcesManifest.cfg"); }));
+  ASSERT_TRUE(main->Relaunch());
+  bool readyBeforeCommit = false;
+  ASSERT_TRUE(RunUntil([&] {
+    if (main->WaitForLaunch() && u->CurrentState() < State::Dispose) readyBeforeCommit = true;
+    return u->IsDone();
+  }));
+  EXPECT_EQ(u->CurrentState(), State::Completed) << mossbay::ErrorCodeName(u->ErrorCode());
+  EXPECT_FALSE(readyBeforeCommit);
+  EXPECT_TRUE(main->IsReady());
+  EXPECT_EQ(main->Version(), 2u);
+  EXPECT_TRUE(Whole("mainapp", 2));
+}
+
 struct KillCase {
   const char* title;
   const char* step;  // "arrived": a package is staged; else a commit step (prefix)
@@ -140,6 +166,7 @@ class MainKill : public MainUpdate, public ::testing::WithParamInterface<KillCas
 TEST_P(MainKill, NextStartLaunchesWholeContent) {
   const KillCase& c = GetParam();
   Launch();
+  const std::string oldManifest = bundlestest::ReadFile(Installed("mainapp") / "AssetBundle");
   Publish("mainapp", 2, kMainV2);
   const std::string step = c.step;
   const int status = RunChild([&] {
@@ -156,6 +183,8 @@ TEST_P(MainKill, NextStartLaunchesWholeContent) {
     RunUpdate();
   });
   ASSERT_EQ(status, 42);
+  // The dependency manifest moves last: until recovery has run, the old one rules.
+  EXPECT_EQ(bundlestest::ReadFile(Installed("mainapp") / "AssetBundle"), oldManifest);
   if (!c.committed) {
     EXPECT_TRUE(Whole("mainapp", 1));
   }
