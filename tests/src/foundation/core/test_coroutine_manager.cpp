@@ -125,5 +125,37 @@ TEST_F(Queues, DisposeStopsEverything) {
   EXPECT_EQ(log, (std::vector<std::string>{"fresh"}));
 }
 
+// A queued action may dispose the manager: the runner must outlive its own frame pass, and
+// nothing queued after the disposing action runs.
+TEST_F(Queues, DisposeFromAQueuedActionTakesEffectAfterThePass) {
+  for (bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate ? "from immediate" : "from a named queue");
+    CoroutineManager::Release();
+    auto* m = CoroutineManager::Instance();
+    engine::Ref<CoroutineRunner> runner(m->runner());
+    log.clear();
+    auto dispose = [this, m] {
+      m->Dispose();
+      log.push_back("disposed");
+    };
+    m->QueueAction("first", Note("first"));
+    if (immediate) {
+      m->ImmediateAction(dispose);
+      m->ImmediateAction(Note("immediate after"));
+    } else {
+      m->QueueAction("second", dispose);
+    }
+    for (int i = 0; i < 20; ++i) m->QueueAction("q" + std::to_string(i), Note("later"));
+    Frames(1);
+    EXPECT_FALSE(runner.live()) << "destroyed once the pass is over";
+    EXPECT_EQ(m->runner(), nullptr);
+    std::vector<std::string> expected = {"first", "disposed"};
+    if (immediate) expected = {"disposed"};
+    EXPECT_EQ(log, expected);
+    Frames(2);
+    EXPECT_EQ(log, expected);
+  }
+}
+
 }  // namespace
 }  // namespace mossbay
