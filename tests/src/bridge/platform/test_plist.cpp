@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <string>
+#include <vector>
 
 #include "src/bridge/platform/qz_utils_files.h"
 #include "tests/src/bridge/platform/app_folders_fixture.h"
@@ -60,6 +61,45 @@ std::string ToBinary(const char* xml) {
   return out;
 }
 
+// A binary list of `levels` + 1 objects: a zero, then arrays each holding `width` references to
+// the object before, so the list is small but expands to width^levels values.
+std::string SharedBinary(int levels, int width) {
+  std::string objects;
+  std::vector<std::uint32_t> offsets = {8};
+  objects += "\x10";
+  objects += '\0';
+  for (int k = 1; k <= levels; ++k) {
+    offsets.push_back(static_cast<std::uint32_t>(8 + objects.size()));
+    objects += static_cast<char>(0xA0 | width);
+    for (int i = 0; i < width; ++i) {
+      objects += static_cast<char>((k - 1) >> 8);
+      objects += static_cast<char>((k - 1) & 0xFF);
+    }
+  }
+  std::string out = "bplist00" + objects;
+  const std::uint64_t table = out.size();
+  for (std::uint32_t o : offsets) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(o >> shift);
+  }
+  std::string trailer(32, '\0');
+  trailer[6] = 4;  // offset size
+  trailer[7] = 2;  // reference size
+  const std::uint64_t fields[3] = {offsets.size(), static_cast<std::uint64_t>(levels), table};
+  for (int f = 0; f < 3; ++f) {
+    for (int b = 0; b < 8; ++b)
+      trailer[8 + 8 * f + b] = static_cast<char>(fields[f] >> (56 - 8 * b));
+  }
+  return out + trailer;
+}
+
+std::string NestedXml(int depth) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+  for (int i = 0; i < depth; ++i) xml += "<array>";
+  xml += "<true/>";
+  for (int i = 0; i < depth; ++i) xml += "</array>";
+  return xml + "</plist>";
+}
+
 class PlistTest : public testing_platform::AppFoldersTest {};
 
 TEST_F(PlistTest, XmlAndBinaryListsReadToTheSameValues) {
@@ -97,6 +137,39 @@ TEST_F(PlistTest, MissingEmptyAndMalformedListsGiveNoValue) {
   }
   EXPECT_TRUE(Logged("File not exist at: " + (shipped / "none.plist").string()));
   EXPECT_TRUE(Logged("refused path \"../outside.plist\""));
+}
+
+// Nesting and the expanded size are bounded so that a small hostile list can neither overflow
+// the stack nor fill memory; lists at the bounds still read.
+TEST_F(PlistTest, ListsPastTheBoundsAreRefusedWithALogLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"deep.plist", NestedXml(200000), false},
+      {"deep_commented.plist", "<!-- </array></array> -->" + NestedXml(200000), false},
+      {"deeper.plist", NestedXml(QZUtils::kPlistMaxDepth), false},
+      {"deeper.bplist", SharedBinary(QZUtils::kPlistMaxDepth, 1), false},
+      {"deep.bplist", SharedBinary(5000, 1), false},
+      {"wide.bplist", SharedBinary(22, 2), false},  // a few hundred bytes, 8 million values
+      {"at_depth.plist", NestedXml(QZUtils::kPlistMaxDepth - 1), true},
+      {"at_depth.bplist", SharedBinary(QZUtils::kPlistMaxDepth - 1, 1), true},
+      {"shared.bplist", SharedBinary(15, 2), true},  // 65535 values
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(shipped / c.name, c.bytes);
+    log.lines.clear();
+    const QZUtils::PlistReadResult read = QZUtils::ReadStreamingAssetsPlistArray(c.name);
+    EXPECT_EQ(read.error, c.reads ? PlistRootError::Ok : PlistRootError::NoValue);
+    EXPECT_EQ(read.value.has_value(), c.reads);
+    EXPECT_EQ(Logged("Property list refused"), !c.reads);
+  }
+  const QZUtils::PlistReadResult shared = QZUtils::ReadStreamingAssetsPlistArray("shared.bplist");
+  ASSERT_TRUE(shared.value);
+  EXPECT_EQ(shared.value->flatten().size(), 1u << 15) << "every shared reference is expanded";
 }
 
 TEST(PlistKeys, LookupFollowsNestedDictionaries) {
