@@ -63,17 +63,11 @@ json ToJson(plist_t node) {
       plist_get_real_val(node, &value);
       return value;
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-      char* text = nullptr;
-      if (plist_get_node_type(node) == PLIST_STRING) {
-        plist_get_string_val(node, &text);
-      } else {
-        plist_get_key_val(node, &text);
-      }
-      std::string value = text ? text : "";
-      std::free(text);
-      return value;
+    case PLIST_STRING: {
+      // By length: the text getter refuses strings that hold a zero byte.
+      std::uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return std::string(text ? text : "", text ? length : 0);
     }
     case PLIST_DATA: {
       char* bytes = nullptr;

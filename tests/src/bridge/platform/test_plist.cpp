@@ -61,35 +61,41 @@ std::string ToBinary(const char* xml) {
   return out;
 }
 
-// A binary list of `levels` + 1 objects: a zero, then arrays each holding `width` references to
-// the object before, so the list is small but expands to width^levels values.
-std::string SharedBinary(int levels, int width) {
-  std::string objects;
-  std::vector<std::uint32_t> offsets = {8};
-  objects += "\x10";
-  objects += '\0';
-  for (int k = 1; k <= levels; ++k) {
-    offsets.push_back(static_cast<std::uint32_t>(8 + objects.size()));
-    objects += static_cast<char>(0xA0 | width);
-    for (int i = 0; i < width; ++i) {
-      objects += static_cast<char>((k - 1) >> 8);
-      objects += static_cast<char>((k - 1) & 0xFF);
-    }
+// A binary list from its encoded objects, with references of `refSize` bytes.
+std::string BinaryList(const std::vector<std::string>& objects, int refSize, std::uint64_t top) {
+  std::string out = "bplist00";
+  std::vector<std::uint32_t> offsets;
+  for (const std::string& o : objects) {
+    offsets.push_back(static_cast<std::uint32_t>(out.size()));
+    out += o;
   }
-  std::string out = "bplist00" + objects;
   const std::uint64_t table = out.size();
   for (std::uint32_t o : offsets) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(o >> shift);
   }
   std::string trailer(32, '\0');
   trailer[6] = 4;  // offset size
-  trailer[7] = 2;  // reference size
-  const std::uint64_t fields[3] = {offsets.size(), static_cast<std::uint64_t>(levels), table};
+  trailer[7] = static_cast<char>(refSize);
+  const std::uint64_t fields[3] = {offsets.size(), top, table};
   for (int f = 0; f < 3; ++f) {
-    for (int b = 0; b < 8; ++b)
-      trailer[8 + 8 * f + b] = static_cast<char>(fields[f] >> (56 - 8 * b));
+    for (int b = 0; b < 8; ++b) trailer[8 + 8 * f + b] = static_cast<char>(fields[f] >> (56 - 8 * b));
   }
   return out + trailer;
+}
+
+// A zero, then `levels` arrays each holding `width` references to the object before: a small
+// list that expands to width^levels values.
+std::string SharedBinary(int levels, int width) {
+  std::vector<std::string> objects = {std::string("\x10\0", 2)};
+  for (int k = 1; k <= levels; ++k) {
+    std::string array(1, static_cast<char>(0xA0 | width));
+    for (int i = 0; i < width; ++i) {
+      array += static_cast<char>((k - 1) >> 8);
+      array += static_cast<char>((k - 1) & 0xFF);
+    }
+    objects.push_back(array);
+  }
+  return BinaryList(objects, 2, static_cast<std::uint64_t>(levels));
 }
 
 std::string NestedXml(int depth) {
@@ -170,6 +176,16 @@ TEST_F(PlistTest, ListsPastTheBoundsAreRefusedWithALogLine) {
   const QZUtils::PlistReadResult shared = QZUtils::ReadStreamingAssetsPlistArray("shared.bplist");
   ASSERT_TRUE(shared.value);
   EXPECT_EQ(shared.value->flatten().size(), 1u << 15) << "every shared reference is expanded";
+}
+
+// The reader keeps a zero character of a UTF-16 string inside the text, where the plain text
+// getter would abort the program.
+TEST_F(PlistTest, AZeroCharacterInAStringIsKept) {
+  const std::string utf16("\x63\0x\0\0\0y", 7);  // "x", U+0000, "y"
+  Write(shipped / "zero.bplist", BinaryList({"\xA1\x01", utf16}, 1, 0));
+  const QZUtils::PlistReadResult read = QZUtils::ReadStreamingAssetsPlistArray("zero.bplist");
+  ASSERT_EQ(read.error, PlistRootError::Ok);
+  EXPECT_EQ(*read.value, json::array({std::string("x\0y", 3)}));
 }
 
 TEST(PlistKeys, LookupFollowsNestedDictionaries) {
