@@ -78,7 +78,8 @@ std::string BinaryList(const std::vector<std::string>& objects, int refSize, std
   trailer[7] = static_cast<char>(refSize);
   const std::uint64_t fields[3] = {offsets.size(), top, table};
   for (int f = 0; f < 3; ++f) {
-    for (int b = 0; b < 8; ++b) trailer[8 + 8 * f + b] = static_cast<char>(fields[f] >> (56 - 8 * b));
+    for (int b = 0; b < 8; ++b)
+      trailer[8 + 8 * f + b] = static_cast<char>(fields[f] >> (56 - 8 * b));
   }
   return out + trailer;
 }
