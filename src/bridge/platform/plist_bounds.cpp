@@ -48,40 +48,74 @@ class BinaryGraph {
   std::size_t count() const { return count_; }
   std::size_t top() const { return static_cast<std::size_t>(top_); }
 
-  // The objects an object refers to; none for a scalar, nullopt when it cannot be read.
+  // The objects an object refers to; none for a scalar, nullopt when it cannot be read or a
+  // dictionary key holds a zero character (the reader aborts on such a key).
   std::optional<std::vector<std::size_t>> Children(std::size_t object) const {
-    const std::uint64_t at = BigEndian(bytes_, table_ + object * offsetSize_, offsetSize_);
-    if (at < kBinaryMagic.size() || at >= table_) return std::nullopt;
-    std::size_t p = static_cast<std::size_t>(at);
-    const unsigned char marker = static_cast<unsigned char>(bytes_[p++]);
-    const unsigned kind = marker >> 4;
+    const std::optional<Head> head = HeadOf(object);
+    if (!head) return std::nullopt;
     // Arrays, sets and dictionaries (keys and values both referenced) hold references.
-    if (kind != 0xA && kind != 0xC && kind != 0xD) return std::vector<std::size_t>{};
-    std::uint64_t n = marker & 0x0F;
-    if (n == 0x0F) {
-      if (p >= table_) return std::nullopt;
-      const unsigned char intMarker = static_cast<unsigned char>(bytes_[p++]);
-      const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
-      if ((intMarker >> 4) != 0x1 || width > 8 || width > table_ - p) return std::nullopt;
-      n = BigEndian(bytes_, p, width);
-      p += width;
+    if (head->kind != 0xA && head->kind != 0xC && head->kind != 0xD) {
+      return std::vector<std::size_t>{};
     }
-    if (kind == 0xD) {
+    std::uint64_t n = head->count;
+    if (head->kind == 0xD) {
       if (n > UINT64_MAX / 2) return std::nullopt;
       n *= 2;
     }
-    if (n > (table_ - p) / refSize_) return std::nullopt;
+    if (n > (table_ - head->body) / refSize_) return std::nullopt;
     std::vector<std::size_t> refs;
     refs.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t i = 0; i < n; ++i) {
-      const std::uint64_t ref = BigEndian(bytes_, p + i * refSize_, refSize_);
+      const std::uint64_t ref = BigEndian(bytes_, head->body + i * refSize_, refSize_);
       if (ref >= count_) return std::nullopt;
       refs.push_back(static_cast<std::size_t>(ref));
+    }
+    if (head->kind == 0xD) {
+      for (std::uint64_t i = 0; i < n / 2; ++i) {
+        if (Utf16WithZero(refs[i])) return std::nullopt;
+      }
     }
     return refs;
   }
 
  private:
+  struct Head {
+    unsigned kind;
+    std::uint64_t count;
+    std::size_t body;  // where the object's contents start
+  };
+
+  // An object's kind and count; nullopt when they lie outside the object area.
+  std::optional<Head> HeadOf(std::size_t object) const {
+    const std::uint64_t at = BigEndian(bytes_, table_ + object * offsetSize_, offsetSize_);
+    if (at < kBinaryMagic.size() || at >= table_) return std::nullopt;
+    std::size_t p = static_cast<std::size_t>(at);
+    const unsigned char marker = static_cast<unsigned char>(bytes_[p++]);
+    Head head{static_cast<unsigned>(marker >> 4), marker & 0x0Fu, 0};
+    const bool counted = (head.kind >= 0x4 && head.kind <= 0x6) || head.kind == 0xA ||
+                         head.kind == 0xC || head.kind == 0xD;
+    if (counted && head.count == 0x0F) {
+      if (p >= table_) return std::nullopt;
+      const unsigned char intMarker = static_cast<unsigned char>(bytes_[p++]);
+      const std::size_t width = std::size_t{1} << (intMarker & 0x0F);
+      if ((intMarker >> 4) != 0x1 || width > 8 || width > table_ - p) return std::nullopt;
+      head.count = BigEndian(bytes_, p, width);
+      p += width;
+    }
+    head.body = p;
+    return head;
+  }
+
+  bool Utf16WithZero(std::size_t object) const {
+    const std::optional<Head> head = HeadOf(object);
+    if (!head || head->kind != 0x6) return false;
+    if (head->count > (table_ - head->body) / 2) return true;  // unreadable: refuse as well
+    for (std::uint64_t i = 0; i < head->count; ++i) {
+      if (BigEndian(bytes_, head->body + 2 * i, 2) == 0) return true;
+    }
+    return false;
+  }
+
   std::string_view bytes_;
   std::size_t offsetSize_ = 0;
   std::size_t refSize_ = 0;

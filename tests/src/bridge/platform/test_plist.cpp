@@ -179,14 +179,19 @@ TEST_F(PlistTest, ListsPastTheBoundsAreRefusedWithALogLine) {
   EXPECT_EQ(shared.value->flatten().size(), 1u << 15) << "every shared reference is expanded";
 }
 
-// The reader keeps a zero character of a UTF-16 string inside the text, where the plain text
-// getter would abort the program.
+// A zero character of a UTF-16 string stays inside the text, where the plain text getter of the
+// reader would abort the program.
 TEST_F(PlistTest, AZeroCharacterInAStringIsKept) {
   const std::string utf16("\x63\0x\0\0\0y", 7);  // "x", U+0000, "y"
   Write(shipped / "zero.bplist", BinaryList({"\xA1\x01", utf16}, 1, 0));
   const QZUtils::PlistReadResult read = QZUtils::ReadStreamingAssetsPlistArray("zero.bplist");
   ASSERT_EQ(read.error, PlistRootError::Ok);
   EXPECT_EQ(*read.value, json::array({std::string("x\0y", 3)}));
+
+  // As a dictionary key the reader cannot take it at all: the list is refused.
+  Write(shipped / "zero_key.bplist", BinaryList({"\xD1\x01\x02", utf16, "\x51v"}, 1, 0));
+  EXPECT_EQ(QZUtils::ReadStreamingAssetsPlist("zero_key.bplist").error, PlistRootError::NoValue);
+  EXPECT_TRUE(Logged("Property list refused"));
 }
 
 TEST(PlistKeys, LookupFollowsNestedDictionaries) {
