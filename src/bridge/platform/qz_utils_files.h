@@ -45,6 +45,10 @@ struct PlistReadResult {
   std::optional<nlohmann::json> value;  // the root; null unless error is Ok
   PlistRootError error = PlistRootError::NoValue;
 };
+// Past these bounds (nesting levels, values once shared references are expanded) a list is
+// refused with a log line and reads as NoValue.
+inline constexpr int kPlistMaxDepth = 256;
+inline constexpr std::size_t kPlistMaxNodes = std::size_t{1} << 16;
 // A shipped-assets property list whose root must be a dictionary.
 PlistReadResult ReadStreamingAssetsPlist(std::string_view path);
 // The same with a root array.

@@ -1,4 +1,5 @@
-// Property lists from the shipped assets, read with libplist, and key-path lookups.
+// Property lists from the shipped assets, read with libplist within bounds, and key-path
+// lookups.
 #include <plist/plist.h>
 
 #include <cmath>
@@ -7,8 +8,10 @@
 #include <limits>
 #include <memory>
 
+#include "engine/core/log.h"
 #include "src/bridge/platform/file_bytes.h"
 #include "src/bridge/platform/file_text_decoding.h"
+#include "src/bridge/platform/plist_bounds.h"
 #include "src/bridge/platform/qz_utils_files.h"
 
 namespace mossbay::QZUtils {
@@ -60,17 +63,11 @@ json ToJson(plist_t node) {
       plist_get_real_val(node, &value);
       return value;
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-      char* text = nullptr;
-      if (plist_get_node_type(node) == PLIST_STRING) {
-        plist_get_string_val(node, &text);
-      } else {
-        plist_get_key_val(node, &text);
-      }
-      std::string value = text ? text : "";
-      std::free(text);
-      return value;
+    case PLIST_STRING: {
+      // By length: the text getter refuses strings that hold a zero byte.
+      std::uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return std::string(text ? text : "", text ? length : 0);
     }
     case PLIST_DATA: {
       char* bytes = nullptr;
@@ -118,14 +115,22 @@ std::string PlistBytes(std::string_view path) {
   return bridge_detail::DecodeFileText(bytes, TextEncoding::Utf8);
 }
 
-PlistReadResult ReadPlist(std::string_view path, plist_type rootType) {
-  const std::string bytes = PlistBytes(path);
+PlistReadResult ParseBounded(std::string_view bytes, plist_type rootType, std::string_view path) {
   PlistReadResult result;
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return result;
+  const auto refuse = [&] {
+    engine::Log::Error("Property list refused (nested deeper than " +
+                       std::to_string(kPlistMaxDepth) + " levels, more than " +
+                       std::to_string(kPlistMaxNodes) +
+                       " values or a broken object table): " + std::string(path));
+    return result;
+  };
+  if (!bridge_detail::PlistBytesWithinBounds(bytes)) return refuse();
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
   const PlistHandle owner(root);
   if (!root) return result;
+  if (!bridge_detail::PlistTreeWithinBounds(root)) return refuse();
   if (plist_get_node_type(root) != rootType) {
     result.error = PlistRootError::WrongType;
     return result;
@@ -133,6 +138,10 @@ PlistReadResult ReadPlist(std::string_view path, plist_type rootType) {
   result.value = ToJson(root);
   result.error = PlistRootError::Ok;
   return result;
+}
+
+PlistReadResult ReadPlist(std::string_view path, plist_type rootType) {
+  return ParseBounded(PlistBytes(path), rootType, path);
 }
 
 const json* Follow(const json& o, const std::vector<std::string>& keys) {
@@ -187,3 +196,12 @@ int ReadDictIntByKeys(const json& o, const std::vector<std::string>& keys) {
 }
 
 }  // namespace mossbay::QZUtils
+
+namespace mossbay::bridge_detail {
+
+QZUtils::PlistReadResult PlistFromBytes(std::string_view bytes, plist_type rootType,
+                                        std::string_view path) {
+  return QZUtils::ParseBounded(bytes, rootType, path);
+}
+
+}  // namespace mossbay::bridge_detail

@@ -1,24 +1,70 @@
 #include "src/foundation/crypt/crypt_jobs.h"
 
-#include <thread>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/storage/file_io.h"
+#include "src/foundation/crypt/crypt_io.h"
+#include "src/foundation/crypt/crypt_lzma.h"
+#include "src/foundation/crypt/crypt_text.h"
 
 namespace mossbay {
 
+void CryptJobThread::Start(const std::shared_ptr<CryptJobState>& job,
+                           void (*work)(CryptJobState&)) {
+  job_ = job;
+  thread_ = std::thread([job, work] {
+    work(*job);
+    job->finished = true;
+  });
+}
+
+void CryptJobThread::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void CryptJobThread::Stop() {
+  if (job_) job_->stop = true;
+  Join();
+}
+
+namespace {
+
+// Reads as Md5FromFile does, so that both fail alike.
+CryptStatus ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
+  crypt_detail::InputFile in(path);
+  if (!in.is_open()) return CryptStatus::OpenFailed;
+  std::vector<std::uint8_t> chunk(crypt_detail::kIoChunk);
+  for (;;) {
+    const long n = in.Read(chunk.data(), chunk.size());
+    if (n < 0) return CryptStatus::ReadFailed;
+    if (n == 0) return CryptStatus::Ok;
+    out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+  }
+}
+
+void HashBytes(CryptJobState& job) {
+  if (!job.readFailed) job.digest = CryptUtils::Md5(std::span<const std::uint8_t>(job.bytes));
+}
+
+void RunLzma(CryptJobState& job) {
+  const CryptStatus s =
+      job.compress ? crypt_detail::CompressFileLZMA(job.input, job.output, &job.stop)
+                   : crypt_detail::DecompressFileLZMA(job.input, job.output, {}, &job.stop);
+  if (s != CryptStatus::Ok && s != CryptStatus::Cancelled) {
+    engine::Log::Error(std::string("LZMA job failed: ") + CryptStatusName(s));
+  }
+}
+
+}  // namespace
+
 void CryptUtils::MD5Thread::OnStart() {
   started_ = true;
-  std::thread([job = job] {
-    job->digest = CryptUtils::Md5(std::span<const std::uint8_t>(job->bytes));
-    job->finished = true;
-  }).detach();
+  thread.Start(job, HashBytes);
 }
 
 void CryptUtils::MD5Thread::OnUpdate() {
   if (!started_ || !job->finished) return;
+  thread.Join();
   engine::Ref<engine::SceneObject> self(sceneObject());
   if (onFinished) onFinished(job->digest);
   if (self) engine::DestroyNow(self.get());
@@ -28,18 +74,12 @@ void CryptUtils::LZMAThread::OnStart() {
   started_ = true;
   job->input = mFilePaths[0];
   job->output = mFilePaths[1];
-  std::thread([job = job] {
-    CryptStatus s = job->compress ? CryptUtils::CompressFileLZMA(job->input, job->output)
-                                  : CryptUtils::DecompressFileLZMA(job->input, job->output);
-    if (s != CryptStatus::Ok) {
-      engine::Log::Error(std::string("LZMA job failed: ") + CryptStatusName(s));
-    }
-    job->finished = true;
-  }).detach();
+  mThread.Start(job, RunLzma);
 }
 
 void CryptUtils::LZMAThread::OnUpdate() {
   if (!started_ || !job->finished) return;
+  mThread.Join();
   engine::Ref<engine::SceneObject> self(sceneObject());
   if (onFinished) onFinished(mName);
   if (self) engine::DestroyNow(self.get());
@@ -53,9 +93,17 @@ void CryptUtils::Md5Asyn(std::vector<std::uint8_t> bytes, Completion onFinished)
 }
 
 void CryptUtils::Md5FromFileAsyn(const std::filesystem::path& path, Completion onFinished) {
-  std::optional<std::vector<std::uint8_t>> bytes = engine::ReadFileBytes(path);
-  if (!bytes) engine::Log::Error("Md5FromFileAsyn: cannot read " + path.string());
-  Md5Asyn(bytes ? std::move(*bytes) : std::vector<std::uint8_t>(), std::move(onFinished));
+  std::vector<std::uint8_t> bytes;
+  const CryptStatus status = ReadWholeFile(path, bytes);
+  engine::SceneObject* o = engine::SceneObject::Create("__MD5Thread__");
+  auto* c = o->AddComponent<MD5Thread>();
+  c->onFinished = std::move(onFinished);
+  if (status != CryptStatus::Ok) {
+    crypt_detail::Fail("Md5FromFileAsyn", status, path.string());
+    c->job->readFailed = true;
+    return;
+  }
+  c->job->bytes = std::move(bytes);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -11,14 +12,33 @@
 
 namespace mossbay {
 
-// What a worker thread shares with its companion. The thread holds its own reference, so a
-// companion destroyed while the thread runs leaves nothing dangling.
+// What a worker thread shares with its companion. The thread holds its own reference; the
+// companion sets `stop` and joins the thread before it goes.
 struct CryptJobState {
   std::atomic<bool> finished{false};
+  std::atomic<bool> stop{false};
   std::vector<std::uint8_t> bytes;
+  bool readFailed = false;  // nothing to hash: the digest stays ""
   std::string digest;
   std::string input, output;
   bool compress = true;
+};
+
+// Owns the worker thread of one job: stops and joins it when destroyed.
+class CryptJobThread {
+ public:
+  CryptJobThread() = default;
+  CryptJobThread(const CryptJobThread&) = delete;
+  CryptJobThread& operator=(const CryptJobThread&) = delete;
+  ~CryptJobThread() { Stop(); }
+
+  void Start(const std::shared_ptr<CryptJobState>& job, void (*work)(CryptJobState&));
+  void Join();
+  void Stop();
+
+ private:
+  std::shared_ptr<CryptJobState> job_;
+  std::thread thread_;
 };
 
 class CryptUtils::MD5Thread : public engine::Behaviour {
@@ -28,6 +48,9 @@ class CryptUtils::MD5Thread : public engine::Behaviour {
   bool started() const { return started_; }
   void OnStart() override;
   void OnUpdate() override;
+  void OnDestroy() override { thread.Stop(); }
+
+  CryptJobThread thread;
 
  private:
   bool started_ = false;
@@ -42,6 +65,9 @@ class CryptUtils::LZMAThread : public engine::Behaviour {
   std::string mFilePaths[2];
   void OnStart() override;
   void OnUpdate() override;
+  void OnDestroy() override { mThread.Stop(); }
+
+  CryptJobThread mThread;
 
  private:
   bool started_ = false;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "src/foundation/crypt/crypt_lzma.h"
+
 #include "src/foundation/crypt/crypt_io.h"
 #include "src/foundation/crypt/crypt_text.h"
 #include "src/foundation/crypt/crypt_utils.h"
@@ -57,7 +59,7 @@ CryptStatus DecodeError(lzma_ret ret) {
 // `limit` bounds the bytes written; `head` is fed to the coder before the file's remaining bytes.
 CryptStatus Pump(lzma_stream& strm, InputFile& in, std::span<const std::uint8_t> head,
                  AtomicOutputFile& out, std::uint64_t limit, std::uint64_t& written,
-                 CryptStatus endOfInputStatus) {
+                 CryptStatus endOfInputStatus, const std::atomic<bool>* stop) {
   std::vector<std::uint8_t> inBuf(kIoChunk);
   std::vector<std::uint8_t> outBuf(kIoChunk);
   lzma_action action = LZMA_RUN;
@@ -67,6 +69,7 @@ CryptStatus Pump(lzma_stream& strm, InputFile& in, std::span<const std::uint8_t>
   strm.avail_out = outBuf.size();
   written = 0;
   for (;;) {
+    if (stop && stop->load(std::memory_order_relaxed)) return CryptStatus::Cancelled;
     if (strm.avail_in == 0 && action == LZMA_RUN) {
       long n = in.Read(inBuf.data(), inBuf.size());
       if (n < 0) return CryptStatus::ReadFailed;
@@ -91,7 +94,12 @@ CryptStatus Pump(lzma_stream& strm, InputFile& in, std::span<const std::uint8_t>
 
 }  // namespace
 
-CryptStatus CryptUtils::CompressFileLZMA(const fs::path& input, const fs::path& output) {
+}  // namespace mossbay
+
+namespace mossbay::crypt_detail {
+
+CryptStatus CompressFileLZMA(const fs::path& input, const fs::path& output,
+                             const std::atomic<bool>* stop) {
   constexpr std::string_view kOp = "CompressFileLZMA";
   if (SameExistingFile(input, output)) {
     return Fail(kOp, CryptStatus::SameFile, Paths(input, output));
@@ -128,18 +136,20 @@ CryptStatus CryptUtils::CompressFileLZMA(const fs::path& input, const fs::path& 
     return Fail(kOp, CryptStatus::WriteFailed, output.string());
   }
   std::uint64_t written = 0;
-  CryptStatus status = Pump(strm.s, in, {}, out, UINT64_MAX, written, CryptStatus::LibraryFailed);
+  CryptStatus status =
+      Pump(strm.s, in, {}, out, UINT64_MAX, written, CryptStatus::LibraryFailed, stop);
   // The header promised `length` bytes: an input that changed meanwhile would break the file.
   if (status == CryptStatus::Ok && strm.s.total_in != static_cast<std::uint64_t>(length)) {
     status = CryptStatus::ReadFailed;
   }
   if (status == CryptStatus::Ok && !out.Commit()) status = CryptStatus::WriteFailed;
+  if (status == CryptStatus::Cancelled) return status;
   if (status != CryptStatus::Ok) return Fail(kOp, status, Paths(input, output));
   return CryptStatus::Ok;
 }
 
-CryptStatus CryptUtils::DecompressFileLZMA(const fs::path& input, const fs::path& output,
-                                           const LzmaDecodeLimits& limits) {
+CryptStatus DecompressFileLZMA(const fs::path& input, const fs::path& output,
+                               const LzmaDecodeLimits& limits, const std::atomic<bool>* stop) {
   constexpr std::string_view kOp = "DecompressFileLZMA";
   if (SameExistingFile(input, output)) {
     return Fail(kOp, CryptStatus::SameFile, Paths(input, output));
@@ -171,14 +181,28 @@ CryptStatus CryptUtils::DecompressFileLZMA(const fs::path& input, const fs::path
   AtomicOutputFile out(output);
   if (!out.is_open()) return Fail(kOp, CryptStatus::WriteFailed, output.string());
   std::uint64_t written = 0;
-  CryptStatus status =
-      Pump(strm.s, in, header, out, limits.maxOutputBytes, written, CryptStatus::DamagedStream);
+  CryptStatus status = Pump(strm.s, in, header, out, limits.maxOutputBytes, written,
+                            CryptStatus::DamagedStream, stop);
   if (status == CryptStatus::Ok && size != kUnknownSize && written != size) {
     status = CryptStatus::DamagedStream;
   }
   if (status == CryptStatus::Ok && !out.Commit()) status = CryptStatus::WriteFailed;
+  if (status == CryptStatus::Cancelled) return status;
   if (status != CryptStatus::Ok) return Fail(kOp, status, Paths(input, output));
   return CryptStatus::Ok;
+}
+
+}  // namespace mossbay::crypt_detail
+
+namespace mossbay {
+
+CryptStatus CryptUtils::CompressFileLZMA(const fs::path& input, const fs::path& output) {
+  return crypt_detail::CompressFileLZMA(input, output, nullptr);
+}
+
+CryptStatus CryptUtils::DecompressFileLZMA(const fs::path& input, const fs::path& output,
+                                           const LzmaDecodeLimits& limits) {
+  return crypt_detail::DecompressFileLZMA(input, output, limits, nullptr);
 }
 
 CryptResult<bool> CryptUtils::IsLZMACompressFile(const fs::path& path) {

@@ -71,6 +71,8 @@ const char* CryptStatusName(CryptStatus status) {
       return "UnknownType";
     case CryptStatus::LibraryFailed:
       return "LibraryFailed";
+    case CryptStatus::Cancelled:
+      return "Cancelled";
   }
   return "Unknown";
 }

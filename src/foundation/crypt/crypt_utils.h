@@ -28,6 +28,7 @@ enum class CryptStatus {
   BadInput,       // damaged Base64 or cipher text
   UnknownType,    // cipher type that is none of C, T, N
   LibraryFailed,  // OpenSSL or liblzma refused to start or run
+  Cancelled,      // a worker job was stopped before the end (its companion went)
 };
 
 const char* CryptStatusName(CryptStatus status);
@@ -108,14 +109,16 @@ class CryptUtils {
   CryptUtils() = delete;
 
  public:
-  // Worker jobs: the work runs on a new thread; a companion component on a new scene object
-  // polls it every frame and calls the completion on the main thread, then destroys itself.
-  // A job whose companion is destroyed first (a scene change) never reports.
+  // Worker jobs: the work runs on a thread that a companion component on a new scene object
+  // owns; the companion polls it every frame and calls the completion on the main thread, then
+  // destroys itself. A companion destroyed first (a scene change, engine shutdown) stops its job
+  // and waits for the thread: the job never reports and leaves no temporary file.
   class MD5Thread;
   class LZMAThread;
   using Completion = std::function<void(const std::string&)>;
   static void Md5Asyn(std::vector<std::uint8_t> bytes, Completion onFinished);
-  // Reads the file on the calling thread, then hashes on a worker.
+  // Reads the file on the calling thread, then hashes on a worker. A file that cannot be read
+  // is logged as Md5FromFile logs it, and the completion receives "" in a later frame.
   static void Md5FromFileAsyn(const std::filesystem::path& path, Completion onFinished);
   // The completion receives `name`; the caller checks the output file itself.
   static void CompressFileLZMAAsyn(const std::filesystem::path& input,

@@ -1,6 +1,5 @@
 #include "src/foundation/routines/coroutine_manager.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
@@ -46,8 +45,10 @@ void CoroutineManager::ClearQueue(const std::string& taskName) {
 }
 
 void CoroutineManager::Dispose() {
-  if (m_Hoster.live()) engine::DestroyNow(m_Hoster.get());
+  // The manager refuses work at once, even while the runner finishes its frame pass.
+  engine::Ref<CoroutineRunner> runner = m_Hoster;
   m_Hoster.reset();
+  if (runner.live()) runner->Dispose();
 }
 
 }  // namespace mossbay

@@ -21,7 +21,8 @@ class CoroutineManager : public Singleton<CoroutineManager> {
   void QueueAction(const std::string& taskName, Action action);
   void ImmediateAction(Action action);
   void ClearQueue(const std::string& taskName);
-  // Destroys the runner: its routines stop and its queues go. The manager is not usable after.
+  // Destroys the runner (after its frame pass when called from a queued action): its routines
+  // stop and its queues go. The manager is not usable after.
   void Dispose() override;
 
   CoroutineRunner* runner() const { return m_Hoster.get(); }

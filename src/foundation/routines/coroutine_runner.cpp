@@ -1,5 +1,6 @@
 #include "src/foundation/routines/coroutine_runner.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/net/web_request.h"
@@ -35,18 +36,28 @@ std::size_t CoroutineRunner::QueuedCount(const std::string& taskName) const {
   return it == mQueuedActions.end() ? 0 : it->second->size();
 }
 
+void CoroutineRunner::Dispose() {
+  if (!inPass_) {
+    engine::DestroyNow(this);
+    return;
+  }
+  disposeAfterPass_ = true;
+}
+
 void CoroutineRunner::OnUpdate() {
+  if (disposeAfterPass_) return;
+  inPass_ = true;
   // A failing action ends this frame's work; what is still queued runs in later frames.
   try {
     auto it = mQueuedActions.find(IMMEDIATE_TASK);
     if (it != mQueuedActions.end()) {
       ActionQueue& immediate = *it->second;
-      while (!immediate.empty()) {
+      while (!immediate.empty() && !disposeAfterPass_) {
         Action a = immediate.Pop();
         if (a) a();
       }
     }
-    for (std::size_t i = 0; i < order_.size(); ++i) {
+    for (std::size_t i = 0; i < order_.size() && !disposeAfterPass_; ++i) {
       ActionQueue* q = order_[i];
       if (q->empty()) continue;
       Action a = q->Pop();
@@ -57,6 +68,9 @@ void CoroutineRunner::OnUpdate() {
   } catch (...) {
     engine::Log::Error("Queued action failed", sceneObject());
   }
+  inPass_ = false;
+  // Last thing the pass does: nothing of this runner may be touched after it.
+  if (disposeAfterPass_) engine::DestroyNow(this);
 }
 
 engine::Routine CoroutineRunner::ActionOneByOne(ActionList actions) {

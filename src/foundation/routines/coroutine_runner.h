@@ -28,6 +28,9 @@ class CoroutineRunner : public engine::Behaviour {
   void AddActionToImmediate(Action action);
   void ClearQueue(const std::string& taskName);
   std::size_t QueuedCount(const std::string& taskName) const;
+  // Destroys the runner; from inside its own frame pass, nothing more of the pass runs and the
+  // runner goes when the pass returns.
+  void Dispose();
 
   static engine::Routine ActionOneByOne(ActionList actions);
   static engine::Routine ActionOneByOneWithDelay(ActionList actions, float delayTime);
@@ -49,6 +52,8 @@ class CoroutineRunner : public engine::Behaviour {
   ActionQueue& QueueNamed(const std::string& name);
   std::map<std::string, std::unique_ptr<ActionQueue>> mQueuedActions;
   std::vector<ActionQueue*> order_;  // queues in the order they were created
+  bool inPass_ = false;
+  bool disposeAfterPass_ = false;
 };
 
 }  // namespace mossbay

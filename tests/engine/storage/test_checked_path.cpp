@@ -112,6 +112,17 @@ TEST_F(CheckedJoinLinks, LinkEscapingTheRootIsRefused) {
   EXPECT_EQ(CheckedJoin(root_, "sub/deep/up/outside/x").error, PathError::EscapesRoot);
 }
 
+// A name that resolves to the root itself would let a removal or a rename act on the whole
+// root: it is refused whichever way the link is written.
+TEST_F(CheckedJoinLinks, LinkToTheRootItselfIsRefused) {
+  fs::create_directory_symlink(root_, root_ / "absolute");
+  fs::create_directory_symlink(".", root_ / "dot");
+  fs::create_directory_symlink("../..", root_ / "sub" / "deep" / "top");
+  for (const char* name : {"absolute", "dot/", "sub/deep/top", "dot/absolute"}) {
+    EXPECT_EQ(CheckedJoin(root_, name).error, PathError::EscapesRoot) << name;
+  }
+}
+
 // A link with no target yet would create its target wherever it points, so it is refused.
 TEST_F(CheckedJoinLinks, DanglingLinkIsRefused) {
   fs::create_symlink(outside_ / "not-yet", root_ / "later");

@@ -148,6 +148,12 @@ TEST_F(PreferenceStoreTest, DeleteKeyAndDeleteAll) {
   EXPECT_FALSE(store_.HasKey("b"));
   EXPECT_FALSE(store_.HasKey("c"));
   EXPECT_EQ(store_.GetInt("d"), 4);
+
+  // With nothing set after it, DeleteAll alone is still a change to save.
+  store_.DeleteAll();
+  ASSERT_TRUE(store_.Save());
+  KillAndReopen();
+  EXPECT_FALSE(store_.HasKey("d"));
 }
 
 // Keys and values come from scripts: quotes and SQL text are stored as plain text.

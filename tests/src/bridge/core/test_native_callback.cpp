@@ -60,6 +60,9 @@ TEST_F(NativeCallbackTest, MalformedAnswersAreDroppedAndChangeNothing) {
   for (const std::string& text : std::vector<std::string>{
            "1#$#ok",                // two fields
            "1#$#a#$#b#$#120",       // four fields
+           "1#$#2#$#3#$#120",       // four fields, all numbers: never read as the first three
+           "0#$#7#$#119#$#119",     // the same with a handled action in third place
+           "1#$#2#$#3#$#",          // an empty fourth field
            "x#$#ok#$#3",            // tag not a number
            "#$##$#",                // three empty fields
            "1#$#ok#$#3a",           // action with trailing text

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "src/bridge/audio/qz_sound2d.h"
 #include "src/bridge/qz_application.h"
 #include "src/bridge/qz_utils.h"
@@ -91,11 +92,33 @@ TEST_F(QZApplicationTest, DeviceMessagesReachEventsAndTheDispatch) {
             (std::vector<std::string>{"background", "foreground", "moregame 2", "credits 25"}));
 }
 
+// Counts the notifications that reach the application before it raises its events.
+class CountingApplication : public QZApplication {
+ public:
+  int backgrounds = 0;
+  int foregrounds = 0;
+  void ApplicationDidEnterBackground() override {
+    ++backgrounds;
+    QZApplication::ApplicationDidEnterBackground();
+  }
+  void ApplicationWillEnterForeground() override {
+    ++foregrounds;
+    QZApplication::ApplicationWillEnterForeground();
+  }
+};
+
 TEST_F(QZApplicationTest, WithoutSubscribersNotificationsDoNothing) {
-  engine::SceneObject::Create("App")->AddComponent<QZApplication>();
+  engine::Types::Register<CountingApplication>("CountingApplication").Base<QZApplication>();
+  auto* app = engine::SceneObject::Create("App")->AddComponent<CountingApplication>();
+  ASSERT_EQ(QZApplication::AppInstance(), app);
+  // One that came and went leaves no subscriber behind either.
+  const auto gone = app->onApplicationDidEnterBackground.Subscribe([] { FAIL(); });
+  ASSERT_TRUE(app->onApplicationDidEnterBackground.Unsubscribe(gone));
   device->PostNotification("ApplicationDidEnterBackground");
   device->PostNotification("ApplicationWillEnterForeground");
   Frames(1);
+  EXPECT_EQ(app->backgrounds, 1) << "the notification was delivered";
+  EXPECT_EQ(app->foregrounds, 1) << "the notification was delivered";
   for (const engine::LogLine& line : lines)
     EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }

@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <string>
+#include <vector>
 
 #include "src/bridge/platform/qz_utils_files.h"
 #include "tests/src/bridge/platform/app_folders_fixture.h"
@@ -60,6 +61,52 @@ std::string ToBinary(const char* xml) {
   return out;
 }
 
+// A binary list from its encoded objects, with references of `refSize` bytes.
+std::string BinaryList(const std::vector<std::string>& objects, int refSize, std::uint64_t top) {
+  std::string out = "bplist00";
+  std::vector<std::uint32_t> offsets;
+  for (const std::string& o : objects) {
+    offsets.push_back(static_cast<std::uint32_t>(out.size()));
+    out += o;
+  }
+  const std::uint64_t table = out.size();
+  for (std::uint32_t o : offsets) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(o >> shift);
+  }
+  std::string trailer(32, '\0');
+  trailer[6] = 4;  // offset size
+  trailer[7] = static_cast<char>(refSize);
+  const std::uint64_t fields[3] = {offsets.size(), top, table};
+  for (int f = 0; f < 3; ++f) {
+    for (int b = 0; b < 8; ++b)
+      trailer[8 + 8 * f + b] = static_cast<char>(fields[f] >> (56 - 8 * b));
+  }
+  return out + trailer;
+}
+
+// A zero, then `levels` arrays each holding `width` references to the object before: a small
+// list that expands to width^levels values.
+std::string SharedBinary(int levels, int width) {
+  std::vector<std::string> objects = {std::string("\x10\0", 2)};
+  for (int k = 1; k <= levels; ++k) {
+    std::string array(1, static_cast<char>(0xA0 | width));
+    for (int i = 0; i < width; ++i) {
+      array += static_cast<char>((k - 1) >> 8);
+      array += static_cast<char>((k - 1) & 0xFF);
+    }
+    objects.push_back(array);
+  }
+  return BinaryList(objects, 2, static_cast<std::uint64_t>(levels));
+}
+
+std::string NestedXml(int depth) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+  for (int i = 0; i < depth; ++i) xml += "<array>";
+  xml += "<true/>";
+  for (int i = 0; i < depth; ++i) xml += "</array>";
+  return xml + "</plist>";
+}
+
 class PlistTest : public testing_platform::AppFoldersTest {};
 
 TEST_F(PlistTest, XmlAndBinaryListsReadToTheSameValues) {
@@ -97,6 +144,54 @@ TEST_F(PlistTest, MissingEmptyAndMalformedListsGiveNoValue) {
   }
   EXPECT_TRUE(Logged("File not exist at: " + (shipped / "none.plist").string()));
   EXPECT_TRUE(Logged("refused path \"../outside.plist\""));
+}
+
+// Nesting and the expanded size are bounded so that a small hostile list can neither overflow
+// the stack nor fill memory; lists at the bounds still read.
+TEST_F(PlistTest, ListsPastTheBoundsAreRefusedWithALogLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"deep.plist", NestedXml(200000), false},
+      {"deep_commented.plist", "<!-- </array></array> -->" + NestedXml(200000), false},
+      {"deeper.plist", NestedXml(QZUtils::kPlistMaxDepth), false},
+      {"deeper.bplist", SharedBinary(QZUtils::kPlistMaxDepth, 1), false},
+      {"deep.bplist", SharedBinary(5000, 1), false},
+      {"wide.bplist", SharedBinary(22, 2), false},  // a few hundred bytes, 8 million values
+      {"at_depth.plist", NestedXml(QZUtils::kPlistMaxDepth - 1), true},
+      {"at_depth.bplist", SharedBinary(QZUtils::kPlistMaxDepth - 1, 1), true},
+      {"shared.bplist", SharedBinary(15, 2), true},  // 65535 values
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(shipped / c.name, c.bytes);
+    log.lines.clear();
+    const QZUtils::PlistReadResult read = QZUtils::ReadStreamingAssetsPlistArray(c.name);
+    EXPECT_EQ(read.error, c.reads ? PlistRootError::Ok : PlistRootError::NoValue);
+    EXPECT_EQ(read.value.has_value(), c.reads);
+    EXPECT_EQ(Logged("Property list refused"), !c.reads);
+  }
+  const QZUtils::PlistReadResult shared = QZUtils::ReadStreamingAssetsPlistArray("shared.bplist");
+  ASSERT_TRUE(shared.value);
+  EXPECT_EQ(shared.value->flatten().size(), 1u << 15) << "every shared reference is expanded";
+}
+
+// A zero character of a UTF-16 string stays inside the text, where the plain text getter of the
+// reader would abort the program.
+TEST_F(PlistTest, AZeroCharacterInAStringIsKept) {
+  const std::string utf16("\x63\0x\0\0\0y", 7);  // "x", U+0000, "y"
+  Write(shipped / "zero.bplist", BinaryList({"\xA1\x01", utf16}, 1, 0));
+  const QZUtils::PlistReadResult read = QZUtils::ReadStreamingAssetsPlistArray("zero.bplist");
+  ASSERT_EQ(read.error, PlistRootError::Ok);
+  EXPECT_EQ(*read.value, json::array({std::string("x\0y", 3)}));
+
+  // As a dictionary key the reader cannot take it at all: the list is refused.
+  Write(shipped / "zero_key.bplist", BinaryList({"\xD1\x01\x02", utf16, "\x51v"}, 1, 0));
+  EXPECT_EQ(QZUtils::ReadStreamingAssetsPlist("zero_key.bplist").error, PlistRootError::NoValue);
+  EXPECT_TRUE(Logged("Property list refused"));
 }
 
 TEST(PlistKeys, LookupFollowsNestedDictionaries) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,6 +116,44 @@ TEST_F(LocalStore, FirstLoadOfEachKindOfFile) {
       EXPECT_EQ(ReadFile(persistent / "localgamestateinfo.json.damaged"), c.text);
       EXPECT_TRUE(Logged("kept it as"));
     }
+  }
+}
+
+// A save whose write is cut short, by a failing write or by the process dying part-way, leaves
+// the previous store as it was; the failing one says so.
+TEST_F(LocalStore, CutSaveLeavesThePreviousStoreLoadable) {
+  Game("old");
+  ASSERT_TRUE(LocalGameStateInfo::Instance()->Save());
+  const std::string previous = ReadFile(StoreFile());
+  for (int i = 0; i < 300; ++i) Game("new" + std::to_string(i));
+  const std::size_t bigger = LocalGameStateInfo::Instance()->ToJson().dump().size();
+  ASSERT_GT(bigger, 4 * previous.size());
+
+  for (bool dies : {false, true}) {
+    SCOPED_TRACE(dies ? "process dies part-way" : "write fails part-way");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      alarm(30);
+      // Writes past half of the new text fail, or end the process, as a full disk or a kill.
+      std::signal(SIGXFSZ, dies ? SIG_DFL : SIG_IGN);
+      const rlim_t half = bigger / 2;
+      const rlimit limit{half, half};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const bool saved = LocalGameStateInfo::Instance()->Save();
+      _exit(!saved && Logged("LocalGameStateInfo not saved to ") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (dies) {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure is reported";
+    }
+    EXPECT_EQ(ReadFile(StoreFile()), previous);
+    Restart();
+    EXPECT_EQ(LocalGameStateInfo::Instance()->GetGameList(), (std::vector<std::string>{"old"}));
+    EXPECT_FALSE(fs::exists(persistent / "localgamestateinfo.json.damaged"));
+    for (int i = 0; i < 300; ++i) Game("new" + std::to_string(i));
   }
 }
 

@@ -125,5 +125,51 @@ TEST_F(Queues, DisposeStopsEverything) {
   EXPECT_EQ(log, (std::vector<std::string>{"fresh"}));
 }
 
+// A queued action or a routine may dispose the manager: the runner must outlive its own frame
+// pass, and nothing queued after the disposing action runs.
+TEST_F(Queues, DisposeFromAQueuedActionTakesEffectAfterThePass) {
+  enum class From { NamedQueue, Immediate, Routine };
+  for (From from : {From::NamedQueue, From::Immediate, From::Routine}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    CoroutineManager::Release();
+    auto* m = CoroutineManager::Instance();
+    engine::Ref<CoroutineRunner> runner(m->runner());
+    log.clear();
+    auto dispose = [this, m] {
+      m->Dispose();
+      log.push_back("disposed");
+    };
+    m->QueueAction("first", Note("first"));
+    std::vector<std::string> expected = {"first", "disposed"};
+    switch (from) {
+      case From::NamedQueue:
+        m->QueueAction("second", dispose);
+        break;
+      case From::Immediate:
+        m->ImmediateAction(dispose);
+        m->ImmediateAction(Note("immediate after"));
+        expected = {"disposed"};
+        break;
+      case From::Routine:
+        m->DoAction(std::make_shared<std::vector<Action>>(
+            std::vector<Action>{nullptr, dispose, Note("routine after")}));
+        break;
+    }
+    for (int i = 0; i < 20; ++i) m->QueueAction("q" + std::to_string(i), Note("later"));
+    Frames(1);
+    EXPECT_FALSE(runner.live()) << "destroyed once the pass is over";
+    EXPECT_EQ(m->runner(), nullptr);
+    if (from == From::Routine) {
+      // Routines step after the frame callbacks: this frame's queued actions ran first.
+      expected = {"first"};
+      expected.insert(expected.end(), 20, "later");
+      expected.push_back("disposed");
+    }
+    EXPECT_EQ(log, expected);
+    Frames(2);
+    EXPECT_EQ(log, expected);
+  }
+}
+
 }  // namespace
 }  // namespace mossbay

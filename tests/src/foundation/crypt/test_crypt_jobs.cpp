@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <thread>
 
 #include "engine/core/scene_object.h"
 #include "src/foundation/crypt/crypt_jobs.h"
+#include "tests/src/foundation/crypt/temp_dir.h"
 #include "tests/support/engine_fixture.h"
 
 namespace mossbay {
@@ -79,6 +83,64 @@ TEST_F(CryptJobs, JobWhoseCompanionDiesNeverReports) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_FALSE(reported);
+}
+
+// The asynchronous form fails where the synchronous one does, and says so: an empty digest,
+// never the digest of empty input.
+TEST_F(CryptJobs, Md5OfAnUnreadableFileReportsFailure) {
+  TempDir dir;
+  for (const std::filesystem::path& path : {dir / "missing", dir.path()}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_FALSE(CryptUtils::Md5FromFile(path).ok());
+    std::optional<std::string> got;
+    CryptUtils::Md5FromFileAsyn(path, [&](const std::string& d) { got = d; });
+    EXPECT_FALSE(got) << "never in the frame that started it";
+    RunUntil([&] { return got.has_value(); });
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, "");
+    EXPECT_TRUE(Logged("Md5FromFileAsyn: OpenFailed " + path.string()));
+  }
+  WriteFile(dir / "abc", "abc");
+  std::string got;
+  CryptUtils::Md5FromFileAsyn(dir / "abc", [&](const std::string& d) { got = d; });
+  RunUntil([&] { return !got.empty(); });
+  EXPECT_EQ(got, "900150983CD24FB0D6963F7D28E17F72");
+}
+
+// A running LZMA job is stopped and waited for when its companion goes, at engine shutdown as
+// on a scene change: nothing keeps writing afterwards and no temporary file stays behind.
+TEST_F(CryptJobs, RunningLzmaJobIsCancelledAndJoinedWhenItsCompanionGoes) {
+  TempDir dir;
+  {
+    // Random bytes compress slowly, so the job is surely still running when it is stopped.
+    std::string bytes(32 << 20, '\0');
+    std::mt19937_64 random(7);
+    for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+      const std::uint64_t v = random();
+      std::memcpy(&bytes[i], &v, 8);
+    }
+    WriteFile(dir / "in.bin", bytes);
+  }
+  for (bool shutdown : {true, false}) {
+    SCOPED_TRACE(shutdown ? "engine shutdown" : "companion destroyed");
+    if (!shutdown) engine::Engine::Init();
+    bool reported = false;
+    CryptUtils::CompressFileLZMAAsyn(dir / "in.bin", dir / "out.lzma", "job",
+                                     [&](const std::string&) { reported = true; });
+    Frames(1);  // the worker starts before the first frame
+    RunUntil([&] { return dir.EntryCount() > 1; });
+    ASSERT_EQ(dir.EntryCount(), 2u) << "the job writes its temporary file";
+    if (shutdown) {
+      engine::Engine::Shutdown();
+    } else {
+      engine::DestroyNow(engine::SceneObject::Find("__LZMAThread__"));
+      Frames(1);
+    }
+    EXPECT_EQ(dir.EntryCount(), 1u) << "the temporary file is gone once the companion is";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(dir.EntryCount(), 1u) << "and nothing writes any more";
+    EXPECT_FALSE(reported);
+  }
 }
 
 }  // namespace
