@@ -94,7 +94,10 @@ engine::Routine LuaManager::RestartGame() {
   engine::Ref<LuaManager> self(this);
   if (CurrentGameFolder() == ResourcesManager::GAME_FOLDER()) co_return;
   CurrentGameFolder() = ResourcesManager::GAME_FOLDER();
-  Dispose();
+  // The old game's scene is still loaded: its behaviours get their disable and destroy hooks
+  // in their own environment when the next scene replaces it, and only then is it disposed.
+  owner_.Retire();
+  HasGameStart() = false;
   co_await engine::WaitUntil([] {
     AssetBundleSubGameManager* sub = AssetBundleSubGameManager::Instance();
     return !sub || sub->WaitForLaunch();

@@ -21,9 +21,20 @@ void LuaOwner::RequireCommonAndBind(engine::SceneObject* object) {
 
 void LuaOwner::Dispose() {
   if (LuaUpdater* u = updater_.get()) u->OnDispose();
+  if (retired_) {
+    retired_->Dispose();
+    retired_.reset();
+  }
   if (!env_) return;
   env_->Dispose();
   env_.reset();
+}
+
+void LuaOwner::Retire() {
+  if (LuaUpdater* u = updater_.get()) u->OnDispose();
+  if (!env_) return;
+  if (retired_) retired_->Dispose();
+  retired_ = std::move(env_);
 }
 
 void LuaOwner::Tick() {
@@ -36,8 +47,14 @@ void LuaOwner::SubscribeSceneLoaded(std::function<bool()> started) {
   UnsubscribeSceneLoaded();
   sceneSubscription_ = engine::Scenes::SubscribeLoaded(
       [this, alive = std::weak_ptr<int>(alive_), started = std::move(started)](
-          engine::Scene* scene, engine::LoadSceneMode) {
-        if (alive.expired() || !env_ || !started() || !scene) return;
+          engine::Scene* scene, engine::LoadSceneMode mode) {
+        if (alive.expired()) return;
+        // The single load destroyed the retired environment's objects, with their hooks.
+        if (retired_ && mode == engine::LoadSceneMode::Single) {
+          retired_->Dispose();
+          retired_.reset();
+        }
+        if (!env_ || !started() || !scene) return;
         // The name is an argument of a fixed snippet: a quote in it cannot end the string.
         SafeDoWithArg(env_.get(), "GameMain.OnLevelWasLoaded((...))", scene->name(), false);
       });
