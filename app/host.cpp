@@ -6,8 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#include "app/direct_game.h"
 #include "app/quit_signals.h"
 #include "app/register_types.h"
+#include "app/script_surface.h"
 #include "engine/assets/resources.h"
 #include "engine/core/background_work.h"
 #include "engine/core/engine.h"
@@ -121,6 +123,7 @@ bool InstallInput(const HostOptions& options) {
 }  // namespace
 
 int RunHost(const HostOptions& options) {
+  if (options.api || !options.apiAnnotations.empty()) return WriteScriptSurface(options);
   if (!CreateFolder(options.dataFolder, "persistent-data") ||
       !CreateFolder(options.cacheFolder, "temporary-cache"))
     return kExitStartupFailed;
@@ -144,10 +147,19 @@ int RunHost(const HostOptions& options) {
   engine::Engine::Init();
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
+  RegisterDirectGameTypes();
 
   int code = kExitOk;
   if (!InstallDevice(options) || !InstallInput(options)) {
     code = kExitStartupFailed;
+  } else if (!options.game.empty()) {
+    StartDirectGame(options.game);
+    if (options.frames) {
+      RunFixedFrames(*options.frames);
+    } else {
+      RunRealTime();
+    }
+    if (!DirectGameLaunch::Launched()) code = kExitStartupFailed;
   } else if (LoadStartupScene(options)) {
     if (options.frames) {
       RunFixedFrames(*options.frames);

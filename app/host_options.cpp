@@ -60,6 +60,23 @@ const std::vector<Flag>& Flags() {
          o.inputScript = fs::path(v);
          return {};
        }},
+      {"--game", "NAME",
+       [](HostOptions& o, std::string_view v) -> std::string {
+         if (v.empty()) return "needs a game folder name";
+         o.game = std::string(v);
+         return {};
+       }},
+      {"--api", "",
+       [](HostOptions& o, std::string_view) -> std::string {
+         o.api = true;
+         return {};
+       }},
+      {"--api-annotations", "FILE",
+       [](HostOptions& o, std::string_view v) -> std::string {
+         if (v.empty()) return "needs a file";
+         o.apiAnnotations = fs::path(v);
+         return {};
+       }},
       {"--help", "",
        [](HostOptions& o, std::string_view) -> std::string {
          o.help = true;
@@ -145,7 +162,8 @@ ParseResult ParseHostOptions(std::span<const std::string_view> args, const HostE
       return result;
     }
   }
-  if (o.help) return result;
+  // Printing the script surface needs no folders.
+  if (o.help || o.api || !o.apiAnnotations.empty()) return result;
   result.error = FillDefaults(o, env);
   return result;
 }
@@ -164,6 +182,12 @@ std::string HostUsage() {
          "  --device FILE    simulated device profile, JSON (default: default_device.json\n"
          "                   beside the program)\n"
          "  --input FILE     timed input script, JSON, fed to the app as it runs\n"
+         "  --game NAME      start the installed or shipped mini-game NAME (its folder, e.g.\n"
+         "                   game001) directly, without the main app's catalogue\n"
+         "  --api            print the whole script surface (globals, types, members, with\n"
+         "                   argument and result types) and exit\n"
+         "  --api-annotations FILE\n"
+         "                   write the script surface as Lua type annotations to FILE and exit\n"
          "  --help           show this text\n";
 }
 
