@@ -64,6 +64,10 @@ lua_State* LuaEnv::state() const {
   return alive() ? core_->L : nullptr;
 }
 
+bool LuaEnv::Owns(lua_State* L) const {
+  return alive() && L && lua_detail::CoreOf(L) == core_.get();
+}
+
 void LuaEnv::Dispose() {
   if (!core_ || core_->disposed) return;
   core_->disposed = true;

@@ -57,6 +57,8 @@ class LuaEnv {
   void Dispose();
   // The raw state for binding code; null once disposed.
   lua_State* state() const;
+  // `L` (the state or one of its coroutines) runs in this environment.
+  bool Owns(lua_State* L) const;
 
   // Loaders are asked in the order added by `require`, after package.preload.
   void AddLoader(LuaModuleLoader loader);

@@ -1,5 +1,5 @@
-// The framework helpers for scripts: CoroutineManager, ORVEL.Extensions, SettingReader with the
-// SettingAsset record, StringUtils.
+// The framework helpers for scripts: ORVEL.Extensions, SettingReader with the SettingAsset
+// record, StringUtils.
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +7,6 @@
 #include "engine/core/scene_object.h"
 #include "src/foundation/extensions/extensions.h"
 #include "src/foundation/extensions/string_utils.h"
-#include "src/foundation/routines/coroutine_manager.h"
 #include "src/foundation/settings/setting_asset.h"
 #include "src/foundation/settings/setting_reader.h"
 #include "src/scripting/api/api_installers.h"
@@ -43,74 +42,6 @@ struct LuaConvert<mossbay::keyValuePair> {
 namespace mossbay::script_api {
 
 namespace {
-
-// A list of functions for the one-by-one routines.
-ActionList ToActionList(lua_State* L, int i) {
-  if (!lua_istable(L, i)) engine::lua_detail::ThrowBadArg(L, i, "list of functions");
-  auto list = std::make_shared<std::vector<Action>>();
-  const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, i));
-  for (lua_Integer k = 1; k <= n; ++k) {
-    lua_rawgeti(L, i, k);
-    const bool fn = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-    if (!fn) throw engine::LuaArgError("list of functions expected, item " + std::to_string(k));
-  }
-  for (lua_Integer k = 1; k <= n; ++k) {
-    lua_rawgeti(L, i, k);
-    list->push_back(CallbackArg<void()>(L, -1));
-    lua_pop(L, 1);
-  }
-  return list;
-}
-
-// A routine target: a function, a coroutine, or a table with a Run method.
-bool IsRoutineTarget(lua_State* L, int i) {
-  if (lua_isfunction(L, i) || lua_isthread(L, i)) return true;
-  if (!lua_istable(L, i)) return false;
-  lua_getfield(L, i, "Run");
-  const bool run = lua_isfunction(L, -1);
-  lua_pop(L, 1);
-  return run;
-}
-
-void InstallCoroutineManager(engine::LuaEnv& env) {
-  engine::LuaEnv* owner = &env;
-  env.Expose("CoroutineManager")
-      .Value("MaxRunningCoroutinesCount", std::int64_t{CoroutineManager::MaxRunningCoroutinesCount})
-      // DoAction(routine) answers the routine's id; DoAction({f1, f2, ...}) runs one a frame.
-      .Function("DoAction",
-                [owner](lua_State* L) -> int {
-                  CoroutineManager* manager = CoroutineManager::Instance();
-                  if (IsRoutineTarget(L, 1)) {
-                    auto body = owner->MakeRoutine(Arg<engine::LuaValue>(L, 1));
-                    CoroutineRunner* runner = manager->runner();
-                    if (!body || !runner) return Push(L, std::int64_t{0});
-                    return Push(L,
-                                static_cast<std::int64_t>(runner->StartRoutine(std::move(body))));
-                  }
-                  manager->DoAction(ToActionList(L, 1));
-                  return 0;
-                })
-      .Function("DoActionWithDelay",
-                [](lua_State* L) -> int {
-                  CoroutineManager::Instance()->DoActionWithDelay(ToActionList(L, 1),
-                                                                  Arg<float>(L, 2));
-                  return 0;
-                })
-      .Function("QueueAction",
-                [](lua_State* L) -> int {
-                  CoroutineManager::Instance()->QueueAction(Arg<std::string>(L, 1),
-                                                            CallbackArg<void()>(L, 2));
-                  return 0;
-                })
-      .Function("ImmediateAction",
-                [](lua_State* L) -> int {
-                  CoroutineManager::Instance()->ImmediateAction(CallbackArg<void()>(L, 1));
-                  return 0;
-                })
-      .Function("ClearQueue",
-                [](std::string taskName) { CoroutineManager::Instance()->ClearQueue(taskName); });
-}
 
 void InstallExtensions(engine::LuaEnv& env) {
   using X = ORVEL::Extensions;
@@ -234,7 +165,6 @@ void InstallStringUtils(engine::LuaEnv& env) {
 }  // namespace
 
 void InstallFoundation(engine::LuaEnv& env) {
-  InstallCoroutineManager(env);
   InstallExtensions(env);
   InstallSettings(env);
   InstallStringUtils(env);

@@ -1,6 +1,8 @@
 // Private to src/scripting/api: one installer per area, each filling its global tables.
 #pragma once
 
+#include <string>
+
 #include "engine/lua/lua_env.h"
 
 namespace mossbay::script_api {
@@ -16,5 +18,11 @@ void InstallTextures(engine::LuaEnv& env);       // the texture cache and sprite
 void InstallStates(engine::LuaEnv& env);         // local game states
 void InstallDownloads(engine::LuaEnv& env);      // game downloads, the queue, the updater
 void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
+void InstallRoutines(engine::LuaEnv& env);       // CoroutineManager, CoroutineRunner
+void InstallEngineServices(engine::LuaEnv& env);  // PreferenceStore, WebRequest, Scenes, ...
+
+// A web request's address as scripts may use it: http(s) as given, a file address only below
+// the app's own folders; anything else throws LuaArgError.
+std::string CheckedRequestUrl(const std::string& url);
 
 }  // namespace mossbay::script_api

@@ -93,14 +93,19 @@ void InstallGameStateInfo(engine::LuaEnv& env) {
       });
 }
 
-int PushMainAppState(lua_State* L, const std::optional<MainAppStateInfo>& state) {
-  if (!state) return 0;
-  lua_createtable(L, 0, 2);
-  Push(L, state->minVersion);
-  lua_setfield(L, -2, "minVersion");
-  Push(L, state->version);
-  lua_setfield(L, -2, "version");
-  return 1;
+void InstallMainAppStateInfo(engine::LuaEnv& env) {
+  env.ExposeRecord<MainAppStateInfo>("MainAppStateInfo")
+      .Field("minVersion", &MainAppStateInfo::minVersion)
+      .Field("version", &MainAppStateInfo::version)
+      .Function(
+          "New",
+          [](lua_State* L) {
+            auto state = std::make_shared<MainAppStateInfo>();
+            state->minVersion = Opt<S>(L, 1, S());
+            state->version = Opt<std::int64_t>(L, 2, 0);
+            return Push(L, state);
+          },
+          engine::LuaSig("(minVersion?: string, version?: integer) -> MainAppStateInfo"));
 }
 
 void InstallLocalGameStateInfo(engine::LuaEnv& env) {
@@ -146,25 +151,11 @@ void InstallLocalGameStateInfo(engine::LuaEnv& env) {
             SelfRecord<L_>(L)->mLocalBannerInfoDic = FromTable<std::map<S, BannerInfo>>(L, 2);
             return 0;
           })
+      // The store's own record, shared: changes to it are the store's.
       .Property(
-          "mLocalMainAppStateInfo",
-          [](lua_State* L) {
-            return PushMainAppState(L, SelfRecord<L_>(L)->mLocalMainAppStateInfo);
-          },
-          [](lua_State* L) {
-            StorePtr store = SelfRecord<L_>(L);
-            if (lua_isnoneornil(L, 2)) {
-              store->mLocalMainAppStateInfo.reset();
-              return 0;
-            }
-            nlohmann::ordered_json j = ToJson(L, 2);
-            MainAppStateInfo state;
-            if (j.is_object()) {
-              state.minVersion = j.value("minVersion", S());
-              state.version = j.value("version", std::int64_t{0});
-            }
-            store->mLocalMainAppStateInfo = state;
-            return 0;
+          "mLocalMainAppStateInfo", [](L_* s) { return s->mLocalMainAppStateInfo; },
+          [](L_* s, std::shared_ptr<MainAppStateInfo> state) {
+            s->mLocalMainAppStateInfo = std::move(state);
           })
       .Property("OnBannerDownloadCallback",
                 [](lua_State* L) {
@@ -202,6 +193,7 @@ void InstallLocalGameStateInfo(engine::LuaEnv& env) {
 
 void InstallStates(engine::LuaEnv& env) {
   InstallGameStateInfo(env);
+  InstallMainAppStateInfo(env);
   InstallLocalGameStateInfo(env);
 }
 
