@@ -99,7 +99,7 @@ class LuaEnv {
     static_assert(std::is_base_of_v<Object, T>, "engine object types only");
     LuaTableBuilder table = Expose(name);
     size_t type = AddType(name, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-    surface_->MarkType(name, typeid(T), LuaSurfaceTable::Kind::Type);
+    surface_->MarkType<T>(name, LuaSurfaceTable::Kind::Type);
     return LuaTypeBuilder<T>(core_, std::move(table), type);
   }
 
@@ -109,7 +109,7 @@ class LuaEnv {
     static_assert(lua_detail::kIsRecord<T>, "plain record types only");
     LuaTableBuilder table = Expose(name);
     AddRecord(name, typeid(T));
-    surface_->MarkType(name, typeid(T), LuaSurfaceTable::Kind::Record);
+    surface_->MarkType<T>(name, LuaSurfaceTable::Kind::Record);
     return LuaRecordBuilder<T>(core_, std::move(table));
   }
 

@@ -89,12 +89,6 @@ const LuaSurfaceTable* LuaSurface::Find(std::string_view path) const {
   return it == byPath_.end() ? nullptr : &tables_[it->second];
 }
 
-void LuaSurface::MarkType(std::string_view path, std::type_index type, LuaSurfaceTable::Kind kind) {
-  LuaSurfaceTable& t = Table(path);
-  t.kind = kind;
-  t.host = type;
-}
-
 void LuaSurface::Add(std::string_view path, LuaMember member) {
   LuaSurfaceTable& t = Table(path);
   for (LuaMember& m : t.members) {
@@ -119,6 +113,7 @@ std::string LuaSurface::NameOf(const LuaTypeName& type) const {
     for (const TypeDesc* d = Types::Find(*type.host); !found && d; d = d->base) {
       found = exposedAs(d->type);
     }
+    if (!found && Types::Find(*type.host)) found = exposedAs(typeid(Object));
     if (found) {
       name = found->path;
     } else if (const TypeDesc* d = Types::Find(*type.host); d && d->kind != TypeKind::Record) {
@@ -133,14 +128,26 @@ std::string LuaSurface::NameOf(const LuaTypeName& type) const {
 }
 
 std::string LuaSurface::BaseOf(const LuaSurfaceTable& table) const {
-  if (!table.host) return {};
-  const TypeDesc* d = Types::Find(*table.host);
-  for (d = d ? d->base : nullptr; d; d = d->base) {
+  if (!table.throwSelf) return {};
+  // Every exposed type that the table's type converts to is an ancestor; the deepest of them
+  // (the one with the most ancestors of its own) is the direct exposed base.
+  auto ancestors = [this](const LuaSurfaceTable& of) {
+    std::vector<const LuaSurfaceTable*> out;
     for (const LuaSurfaceTable& t : tables_) {
-      if (t.host == d->type && &t != &table) return t.path;
+      if (&t != &of && t.catches && t.catches(of.throwSelf)) out.push_back(&t);
+    }
+    return out;
+  };
+  const LuaSurfaceTable* best = nullptr;
+  std::size_t bestDepth = 0;
+  for (const LuaSurfaceTable* a : ancestors(table)) {
+    const std::size_t depth = ancestors(*a).size();
+    if (!best || depth > bestDepth) {
+      best = a;
+      bestDepth = depth;
     }
   }
-  return {};
+  return best ? best->path : std::string();
 }
 
 std::string LuaSurface::Text() const {

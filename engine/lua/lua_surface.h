@@ -67,14 +67,38 @@ struct LuaSurfaceTable {
   std::string path;  // "Time", "ORVEL.Extensions", "" for the globals
   Kind kind = Kind::Table;
   std::optional<std::type_index> host;
+  // For types: throws a null T*, and tells whether a thrower's pointer converts to T* (so the
+  // surface finds exposed bases without the type registry knowing them).
+  std::function<void()> throwSelf;
+  std::function<bool(const std::function<void()>&)> catches;
   std::vector<LuaMember> members;
   const LuaMember* Find(std::string_view name) const;
 };
 
+template <class T>
+void MarkHostType(LuaSurfaceTable& table) {
+  table.host = std::type_index(typeid(T));
+  table.throwSelf = [] { throw static_cast<T*>(nullptr); };
+  table.catches = [](const std::function<void()>& thrower) {
+    try {
+      thrower();
+    } catch (T*) {
+      return true;
+    } catch (...) {
+    }
+    return false;
+  };
+}
+
 class LuaSurface {
  public:
   LuaSurfaceTable& Table(std::string_view path);
-  void MarkType(std::string_view path, std::type_index type, LuaSurfaceTable::Kind kind);
+  template <class T>
+  void MarkType(std::string_view path, LuaSurfaceTable::Kind kind) {
+    LuaSurfaceTable& t = Table(path);
+    t.kind = kind;
+    MarkHostType<T>(t);
+  }
   // Adds or replaces the member of that name and kind.
   void Add(std::string_view path, LuaMember member);
   const std::vector<LuaSurfaceTable>& tables() const { return tables_; }

@@ -90,18 +90,17 @@ void InstallWebRequest(engine::LuaEnv& env) {
           [](lua_State* L) {
             engine::WebRequestOptions options;
             options.url = CheckedRequestUrl(Arg<S>(L, 1));
-            options.method = Opt<S>(L, 2, "GET") == "POST" ? engine::HttpMethod::Post
-                                                            : engine::HttpMethod::Get;
+            options.method =
+                Opt<S>(L, 2, "GET") == "POST" ? engine::HttpMethod::Post : engine::HttpMethod::Get;
             options.uploadBody = Opt<S>(L, 3, S());
             return Push(L, std::make_shared<W>(std::move(options)));
           },
           LuaSig("(url: string, method?: string, body?: string) -> WebRequest"))
-      .Function("Get",
-                [](S url) {
-                  auto request = std::make_shared<W>(CheckedRequestUrl(url));
-                  request->Send();
-                  return request;
-                });
+      .Function("Get", [](S url) {
+        auto request = std::make_shared<W>(CheckedRequestUrl(url));
+        request->Send();
+        return request;
+      });
 }
 
 void InstallScenes(engine::LuaEnv& env) {
@@ -112,9 +111,7 @@ void InstallScenes(engine::LuaEnv& env) {
       .Property("isLoaded", [](Scene* s) { return s->isLoaded(); })
       .Property("rootCount", [](Scene* s) { return s->rootCount(); })
       .Method("GetRootObjects", [](Scene* s) { return s->GetRootObjects(); });
-  env.Expose("LoadSceneMode")
-      .Value("Single", std::int64_t{0})
-      .Value("Additive", std::int64_t{1});
+  env.Expose("LoadSceneMode").Value("Single", std::int64_t{0}).Value("Additive", std::int64_t{1});
   env.Expose("Scenes")
       .Function("Active", [] { return Scenes::Active(); })
       .Function("Loaded", [] { return Scenes::Loaded(); })

@@ -47,17 +47,19 @@ void InstallExtensions(engine::LuaEnv& env) {
   using X = ORVEL::Extensions;
   env.Expose("ORVEL.Extensions")
       // "a/b/c" for a scene object, "/a/b/c" for a transform, "" for nil.
-      .Function("GetHierarchyPath",
-                [](lua_State* L) -> int {
-                  engine::Object* o = Arg<engine::Object*>(L, 1);
-                  if (auto* t = dynamic_cast<engine::Transform*>(o)) {
-                    return Push(L, X::GetHierarchyPath(t));
-                  }
-                  if (o && !dynamic_cast<engine::SceneObject*>(o)) {
-                    throw engine::LuaArgError("scene object or transform expected");
-                  }
-                  return Push(L, X::GetHierarchyPath(static_cast<engine::SceneObject*>(o)));
-                })
+      .Function(
+          "GetHierarchyPath",
+          [](lua_State* L) -> int {
+            engine::Object* o = Arg<engine::Object*>(L, 1);
+            if (auto* t = dynamic_cast<engine::Transform*>(o)) {
+              return Push(L, X::GetHierarchyPath(t));
+            }
+            if (o && !dynamic_cast<engine::SceneObject*>(o)) {
+              throw engine::LuaArgError("scene object or transform expected");
+            }
+            return Push(L, X::GetHierarchyPath(static_cast<engine::SceneObject*>(o)));
+          },
+          engine::LuaSig("(object: SceneObject|Transform|nil) -> string"))
       .Function("FindByHierarchyPath",
                 [](std::string path) { return X::FindByHierarchyPath(path); })
       // By registered type name.
@@ -67,38 +69,45 @@ void InstallExtensions(engine::LuaEnv& env) {
                   engine::Component* found = c->sceneObject()->GetComponent(type);
                   return found ? found : c->sceneObject()->AddComponent(type);
                 })
-      .Function("GetRandom",
-                [](lua_State* L) -> int {
-                  if (!lua_istable(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "array table");
-                  const auto n = static_cast<std::size_t>(lua_rawlen(L, 1));
-                  if (n == 0) return 0;
-                  lua_rawgeti(L, 1, static_cast<lua_Integer>(mossbay::detail::RandomIndex(n) + 1));
-                  return 1;
-                })
+      .Function(
+          "GetRandom",
+          [](lua_State* L) -> int {
+            if (!lua_istable(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "array table");
+            const auto n = static_cast<std::size_t>(lua_rawlen(L, 1));
+            if (n == 0) return 0;
+            lua_rawgeti(L, 1, static_cast<lua_Integer>(mossbay::detail::RandomIndex(n) + 1));
+            return 1;
+          },
+          engine::LuaSig("(list: any[]) -> any"))
       // nil, an empty table and an empty string count as empty.
-      .Function("IsEmpty",
-                [](lua_State* L) -> int {
-                  bool empty = lua_isnoneornil(L, 1);
-                  if (lua_istable(L, 1)) {
-                    lua_pushnil(L);
-                    empty = lua_next(L, 1) == 0;
-                  } else if (lua_type(L, 1) == LUA_TSTRING) {
-                    empty = lua_rawlen(L, 1) == 0;
-                  }
-                  lua_settop(L, 0);
-                  return Push(L, empty);
-                })
-      .Function("IsNotEmpty", [](lua_State* L) -> int {
-        bool empty = lua_isnoneornil(L, 1);
-        if (lua_istable(L, 1)) {
-          lua_pushnil(L);
-          empty = lua_next(L, 1) == 0;
-        } else if (lua_type(L, 1) == LUA_TSTRING) {
-          empty = lua_rawlen(L, 1) == 0;
-        }
-        lua_settop(L, 0);
-        return Push(L, !empty);
-      });
+      .Function(
+          "IsEmpty",
+          [](lua_State* L) -> int {
+            bool empty = lua_isnoneornil(L, 1);
+            if (lua_istable(L, 1)) {
+              lua_pushnil(L);
+              empty = lua_next(L, 1) == 0;
+            } else if (lua_type(L, 1) == LUA_TSTRING) {
+              empty = lua_rawlen(L, 1) == 0;
+            }
+            lua_settop(L, 0);
+            return Push(L, empty);
+          },
+          engine::LuaSig("(value: any) -> boolean"))
+      .Function(
+          "IsNotEmpty",
+          [](lua_State* L) -> int {
+            bool empty = lua_isnoneornil(L, 1);
+            if (lua_istable(L, 1)) {
+              lua_pushnil(L);
+              empty = lua_next(L, 1) == 0;
+            } else if (lua_type(L, 1) == LUA_TSTRING) {
+              empty = lua_rawlen(L, 1) == 0;
+            }
+            lua_settop(L, 0);
+            return Push(L, !empty);
+          },
+          engine::LuaSig("(value: any) -> boolean"));
   // DistinctBy takes a key function, which only Lua can call: written in Lua over the array.
   env.Run(R"(
     local ext = ORVEL.Extensions
@@ -112,6 +121,8 @@ void InstallExtensions(engine::LuaEnv& env) {
       return out
     end)",
           "=ORVEL.Extensions");
+  env.Expose("ORVEL.Extensions")
+      .Describe("DistinctBy", engine::LuaSig("(source: any[], key: fun(item: any): any) -> any[]"));
 }
 
 template <class M>

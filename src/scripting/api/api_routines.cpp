@@ -41,9 +41,7 @@ ActionSource LiveList(lua_State* L, int i) {
   CheckList(L, i);
   engine::LuaRef table = engine::LuaRef::FromStack(L, i);
   ActionSource source;
-  source.count = [table]() -> std::size_t {
-    return static_cast<std::size_t>(table.Length());
-  };
+  source.count = [table]() -> std::size_t { return static_cast<std::size_t>(table.Length()); };
   source.at = [table](std::size_t k) -> Action {
     engine::LuaValue item = table.Get(static_cast<std::int64_t>(k + 1));
     const auto* ref = std::get_if<engine::LuaRef>(&item);
@@ -100,8 +98,7 @@ void InstallCoroutineManager(engine::LuaEnv& env) {
       .Function(
           "DoActionWithDelay",
           [](lua_State* L) -> int {
-            CoroutineManager::Instance()->DoActionWithDelay(LiveList(L, 1),
-                                                            Arg<float>(L, 2));
+            CoroutineManager::Instance()->DoActionWithDelay(LiveList(L, 1), Arg<float>(L, 2));
             return 0;
           },
           LuaSig("(actions: function[], delay: number)"))
@@ -127,8 +124,9 @@ void InstallCoroutineManager(engine::LuaEnv& env) {
 
 void InstallCoroutineRunner(engine::LuaEnv& env) {
   using R = CoroutineRunner;
-  env.ExposeRecord<HostRoutine>("HostRoutine")
-      .Property("started", [](HostRoutine* r) { return r->started; });
+  env.ExposeRecord<HostRoutine>("HostRoutine").Property("started", [](HostRoutine* r) {
+    return r->started;
+  });
   env.Expose("CoroutineRunner")
       .Value("IMMEDIATE_TASK", std::string(R::IMMEDIATE_TASK))
       .Function(
@@ -138,8 +136,7 @@ void InstallCoroutineRunner(engine::LuaEnv& env) {
       .Function(
           "ActionOneByOneWithDelay",
           [](lua_State* L) {
-            return PushRoutine(
-                L, R::ActionOneByOneWithDelay(LiveList(L, 1), Arg<float>(L, 2)));
+            return PushRoutine(L, R::ActionOneByOneWithDelay(LiveList(L, 1), Arg<float>(L, 2)));
           },
           LuaSig("(actions: function[], delayTime: number) -> HostRoutine"))
       // With a third argument the action receives it.
@@ -147,25 +144,26 @@ void InstallCoroutineRunner(engine::LuaEnv& env) {
           "ActionAfterDelay",
           [](lua_State* L) {
             const float delay = Arg<float>(L, 2);
-            if (lua_isnone(L, 3)) return PushRoutine(L, R::ActionAfterDelay(CallbackArg<void()>(L, 1), delay));
-            return PushRoutine(L, R::ActionAfterDelay<engine::LuaValue>(
-                                      CallbackArg<void(engine::LuaValue)>(L, 1), delay,
-                                      Arg<engine::LuaValue>(L, 3)));
+            if (lua_isnone(L, 3))
+              return PushRoutine(L, R::ActionAfterDelay(CallbackArg<void()>(L, 1), delay));
+            return PushRoutine(
+                L, R::ActionAfterDelay<engine::LuaValue>(CallbackArg<void(engine::LuaValue)>(L, 1),
+                                                         delay, Arg<engine::LuaValue>(L, 3)));
           },
           LuaSig("(action: function, delayTime: number, para?: any) -> HostRoutine"))
       .Function(
           "DelayBetweenActions",
           [](lua_State* L) {
-            return PushRoutine(L, R::DelayBetweenActions(CallbackArg<void()>(L, 1),
-                                                         Arg<float>(L, 2),
-                                                         CallbackArg<void()>(L, 3)));
+            return PushRoutine(L,
+                               R::DelayBetweenActions(CallbackArg<void()>(L, 1), Arg<float>(L, 2),
+                                                      CallbackArg<void()>(L, 3)));
           },
           LuaSig("(a: fun(), delayTime: number, b: fun()) -> HostRoutine"))
       .Function(
           "InfiniteDoOneAction",
           [](lua_State* L) {
-            return PushRoutine(
-                L, R::InfiniteDoOneAction(CallbackArg<bool()>(L, 1), Arg<float>(L, 2)));
+            return PushRoutine(L,
+                               R::InfiniteDoOneAction(CallbackArg<bool()>(L, 1), Arg<float>(L, 2)));
           },
           LuaSig("(action: fun(): boolean, interval: number) -> HostRoutine"))
       .Function(

@@ -53,44 +53,59 @@ void InstallGameStateInfo(engine::LuaEnv& env) {
           [](lua_State* L) {
             SelfRecord<GameStateInfo>(L)->iconInfo = FromTable<IconInfo>(L, 2);
             return 0;
-          })
+          },
+          engine::LuaSig("table"))
       .Property(
           "adPic", [](lua_State* L) { return PushTable(L, SelfRecord<GameStateInfo>(L)->adPic); },
           [](lua_State* L) {
             SelfRecord<GameStateInfo>(L)->adPic = FromTable<std::vector<AdPicInfo>>(L, 2);
             return 0;
-          })
-      .Property("OnAdPicDownloadCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                         &GameStateInfo::OnAdPicDownloadCallback);
-                })
-      .Property("OnIconDownloadCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                         &GameStateInfo::OnIconDownloadCallback);
-                })
-      .Property("OnGameStateChangeCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                         &GameStateInfo::OnGameStateChangeCallback);
-                })
+          },
+          engine::LuaSig("table[]"))
+      .Property(
+          "OnAdPicDownloadCallback",
+          [](lua_State* L) {
+            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                   &GameStateInfo::OnAdPicDownloadCallback);
+          },
+          engine::LuaSig("Event"))
+      .Property(
+          "OnIconDownloadCallback",
+          [](lua_State* L) {
+            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                   &GameStateInfo::OnIconDownloadCallback);
+          },
+          engine::LuaSig("Event"))
+      .Property(
+          "OnGameStateChangeCallback",
+          [](lua_State* L) {
+            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                   &GameStateInfo::OnGameStateChangeCallback);
+          },
+          engine::LuaSig("Event"))
       .Method("GetGameState", [](GameStateInfo* g) { return g->GetGameState(); })
       .Method("SetGameState", [](GameStateInfo* g, GameState state) { g->SetGameState(state); })
       .Method("GetIcon", [](GameStateInfo* g) { return g->GetIcon(); })
-      .Method("DownloadIcon",
-              [](lua_State* L) {
-                return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadIcon()));
-              })
-      .Method("DownloadAdPic",
-              [](lua_State* L) {
-                return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadAdPic()));
-              })
-      .Function("New", [](lua_State* L) {
-        auto state = std::make_shared<GameStateInfo>();
-        state->gameName = Opt<S>(L, 1, S());
-        return Push(L, state);
-      });
+      .Method(
+          "DownloadIcon",
+          [](lua_State* L) {
+            return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadIcon()));
+          },
+          engine::LuaSig("() -> integer"))
+      .Method(
+          "DownloadAdPic",
+          [](lua_State* L) {
+            return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadAdPic()));
+          },
+          engine::LuaSig("() -> integer"))
+      .Function(
+          "New",
+          [](lua_State* L) {
+            auto state = std::make_shared<GameStateInfo>();
+            state->gameName = Opt<S>(L, 1, S());
+            return Push(L, state);
+          },
+          engine::LuaSig("(gameName?: string) -> GameStateInfo"));
 }
 
 void InstallMainAppStateInfo(engine::LuaEnv& env) {
@@ -143,47 +158,58 @@ void InstallLocalGameStateInfo(engine::LuaEnv& env) {
             }
             store->mLocalGameStateInfo = std::move(states);
             return 0;
-          })
+          },
+          engine::LuaSig("table<string, GameStateInfo>"))
       .Property(
           "mLocalBannerInfoDic",
           [](lua_State* L) { return PushTable(L, SelfRecord<L_>(L)->mLocalBannerInfoDic); },
           [](lua_State* L) {
             SelfRecord<L_>(L)->mLocalBannerInfoDic = FromTable<std::map<S, BannerInfo>>(L, 2);
             return 0;
-          })
+          },
+          engine::LuaSig("table<string, table>"))
       // The store's own record, shared: changes to it are the store's.
       .Property(
           "mLocalMainAppStateInfo", [](L_* s) { return s->mLocalMainAppStateInfo; },
           [](L_* s, std::shared_ptr<MainAppStateInfo> state) {
             s->mLocalMainAppStateInfo = std::move(state);
           })
-      .Property("OnBannerDownloadCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<L_>(L), &L_::OnBannerDownloadCallback);
-                })
+      .Property(
+          "OnBannerDownloadCallback",
+          [](lua_State* L) {
+            return PushRecordEvent(L, SelfRecord<L_>(L), &L_::OnBannerDownloadCallback);
+          },
+          engine::LuaSig("Event"))
       .Method("Save", [](L_* s) { return s->Save(); })
       .Method("GetGameList", [](L_* s) { return s->GetGameList(); })
       .Method("GetGameStateInfo", [](L_* s, const S& name) { return s->GetGameStateInfo(name); })
-      .Method("GetBannerInfo",
-              [](lua_State* L) -> int {
-                auto banner = SelfRecord<L_>(L)->GetBannerInfo(Arg<S>(L, 2));
-                return banner ? PushTable(L, *banner) : 0;
-              })
+      .Method(
+          "GetBannerInfo",
+          [](lua_State* L) -> int {
+            auto banner = SelfRecord<L_>(L)->GetBannerInfo(Arg<S>(L, 2));
+            return banner ? PushTable(L, *banner) : 0;
+          },
+          engine::LuaSig("(name: string) -> table?"))
       .Method("GetBannerTexture", [](L_* s, const S& name) { return s->GetBannerTexture(name); })
       // GetAdPicTexture(name, sortNo) or GetAdPicTexture(name, subType) (a list, or nil for an
       // unknown subtype).
-      .Method("GetAdPicTexture",
-              [](lua_State* L) -> int {
-                StorePtr store = SelfRecord<L_>(L);
-                if (lua_type(L, 3) == LUA_TSTRING) {
-                  return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<S>(L, 3)));
-                }
-                return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<std::int32_t>(L, 3)));
-              })
-      .Method("DownloadBanner",
-              [](lua_State* L) {
-                return Push(L, StartOnCoroutineHost(SelfRecord<L_>(L)->DownloadBanner()));
-              })
+      .Method(
+          "GetAdPicTexture",
+          [](lua_State* L) -> int {
+            StorePtr store = SelfRecord<L_>(L);
+            if (lua_type(L, 3) == LUA_TSTRING) {
+              return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<S>(L, 3)));
+            }
+            return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<std::int32_t>(L, 3)));
+          },
+          engine::LuaSig(
+              "(name: string, sortNoOrSubType: integer|string) -> Texture|Texture[]|nil"))
+      .Method(
+          "DownloadBanner",
+          [](lua_State* L) {
+            return Push(L, StartOnCoroutineHost(SelfRecord<L_>(L)->DownloadBanner()));
+          },
+          engine::LuaSig("() -> integer"))
       .Function("Instance", [] { return L_::Instance(); })
       .Function("Load", [] { return L_::Load(); })
       .Function("localGameStateInfoFileName", [] { return L_::localGameStateInfoFileName(); });
