@@ -65,8 +65,9 @@ void LuaManager::OnInit() {
 
 void LuaManager::StartGame() {
   if (!owner_.get()) return;
-  SafeDoString("require 'GameMain'");
-  SafeDoString("GameMain.Start()");
+  // Logged, as CommonMain's: the message names the chunk and line that failed.
+  SafeDoString("require 'GameMain'", true);
+  SafeDoString("GameMain.Start()", true);
   HasGameStart() = true;
 }
 

@@ -14,7 +14,8 @@ void LuaOwner::Create(engine::LuaModuleLoader loader) {
 
 void LuaOwner::RequireCommonAndBind(engine::SceneObject* object) {
   if (!env_) return;
-  SafeDoString(env_.get(), "require 'CommonMain'", false);
+  // A failing start-up is logged with its chunk and line: a silent one leaves nothing to go on.
+  SafeDoString(env_.get(), "require 'CommonMain'", true);
   if (!updater_.usable()) updater_ = object->GetOrAddComponent<LuaUpdater>();
   if (updater_) updater_->OnInit(*env_);
 }

@@ -107,6 +107,33 @@ TEST_F(LuaOwners, OwnersStartTheirEntryModulesOnce) {
   EXPECT_EQ(CountLogged("Lua exception : "), 1);
 }
 
+// A failing start-up is logged with the chunk and line that raised, wherever it fails.
+TEST_F(LuaOwners, StartUpErrorsAreLoggedWithChunkAndLine) {
+  struct Case {
+    const char* commonMain;
+    const char* gameMain;
+    const char* where;  // "chunk:line:" the log must name
+  };
+  const Case cases[] = {
+      {"x = 1\nerror('common broke')", hosttest::kGameMain, "CommonMain.lua.txt:2: common broke"},
+      {hosttest::kCommonMain, "GameMain = {}\n\nlocal y = nil + 1", "GameMain.lua.txt:3:"},
+      {hosttest::kCommonMain,
+       "GameMain = {}\nfunction GameMain.Start()\n  error('start broke')\nend",
+       "GameMain.lua.txt:3: start broke"},
+      {hosttest::kCommonMain, "GameMain = {\n", "GameMain.lua.txt:2:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    WriteFile(builtin / "LuaScripts/CommonMain.lua.txt", c.commonMain);
+    WriteFile(builtin / "LuaScripts/GameMain.lua.txt", c.gameMain);
+    engine::Resources::Collect();  // forget the texts of the last case
+    log.lines.clear();
+    LuaManager::Instance()->Restart();
+    EXPECT_TRUE(Logged("Lua exception : "));
+    EXPECT_TRUE(Logged(c.where));
+  }
+}
+
 // RestartGame keeps the environment for an unchanged folder and rebuilds it for a new one, or
 // for the same one after QuitGame.
 TEST_F(LuaOwners, RestartGameRebuildsOnlyForAnotherFolderOrAfterQuit) {
