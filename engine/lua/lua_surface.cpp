@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/core/type_registry.h"
 #include "engine/lua/lua_types.h"
 
 namespace engine {
@@ -110,17 +109,22 @@ std::string LuaSurface::NameOf(const LuaTypeName& type) const {
       return nullptr;
     };
     const LuaSurfaceTable* found = exposedAs(*type.host);
-    for (const TypeDesc* d = Types::Find(*type.host); !found && d; d = d->base) {
-      found = exposedAs(d->type);
+    if (!found && type.throwSelf) {
+      // The deepest exposed type the pointer converts to.
+      std::size_t bestDepth = 0;
+      for (const LuaSurfaceTable& t : tables_) {
+        if (!t.catches || !t.catches(type.throwSelf)) continue;
+        std::size_t depth = 0;
+        for (const LuaSurfaceTable& u : tables_) {
+          if (&u != &t && u.catches && t.throwSelf && u.catches(t.throwSelf)) ++depth;
+        }
+        if (!found || depth > bestDepth) {
+          found = &t;
+          bestDepth = depth;
+        }
+      }
     }
-    if (!found && Types::Find(*type.host)) found = exposedAs(typeid(Object));
-    if (found) {
-      name = found->path;
-    } else if (const TypeDesc* d = Types::Find(*type.host); d && d->kind != TypeKind::Record) {
-      name = "Object";
-    } else {
-      name = "any";
-    }
+    name = found ? found->path : std::string("any");
     for (int i = 0; i < type.arrays; ++i) name += "[]";
   }
   if (type.optional && name != "any" && name != "nil") name += "?";
@@ -159,7 +163,9 @@ std::string LuaSurface::Text() const {
     std::string out = "(";
     for (std::size_t i = 0; i < s.params.size(); ++i) {
       if (i) out += ", ";
-      out += ParamName(s.params[i]) + ": " + NameOf(s.params[i].type);
+      LuaTypeName plain = s.params[i].type;
+      plain.optional = false;
+      out += ParamName(s.params[i]) + ": " + NameOf(plain);
     }
     out += ")";
     for (std::size_t i = 0; i < s.results.size(); ++i) {

@@ -33,6 +33,9 @@ struct LuaTypeName {
   std::optional<std::type_index> host;
   int arrays = 0;         // host type as a list, this many levels
   bool optional = false;  // nil allowed
+  // Throws a null pointer of the host type, so that an unexposed type is named by its nearest
+  // exposed base.
+  std::function<void()> throwSelf;
 };
 
 struct LuaParam {
@@ -104,8 +107,8 @@ class LuaSurface {
   const std::vector<LuaSurfaceTable>& tables() const { return tables_; }
   const LuaSurfaceTable* Find(std::string_view path) const;
 
-  // The script name of a type: host types by their exposed table, else their nearest exposed
-  // base in the type registry, else "Object" (engine objects) or "any".
+  // The script name of a type: host types by their exposed table, else by their nearest
+  // exposed base, else "any".
   std::string NameOf(const LuaTypeName& type) const;
   // The exposed base of an exposed type, "" when none.
   std::string BaseOf(const LuaSurfaceTable& table) const;
@@ -162,10 +165,12 @@ template <class S>
 struct IsFunction<std::function<S>> : std::true_type {};
 
 inline LuaTypeName Plain(const char* name) {
-  return LuaTypeName{name, std::nullopt, 0, false};
+  return LuaTypeName{name, std::nullopt, 0, false, nullptr};
 }
-inline LuaTypeName Host(std::type_index type, bool optional) {
-  return LuaTypeName{"", type, 0, optional};
+template <class T>
+LuaTypeName Host(bool optional) {
+  return LuaTypeName{"", std::type_index(typeid(T)), 0, optional,
+                     [] { throw static_cast<T*>(nullptr); }};
 }
 }  // namespace lua_detail
 
@@ -211,9 +216,9 @@ LuaTypeName LuaTypeNaming<T, Enable>::Name() {
     inner.optional = false;
     return inner;
   } else if constexpr (IsShared<T>::value || IsRef<T>::value) {
-    return Host(typeid(std::remove_cv_t<typename T::element_type>), true);
+    return Host<std::remove_cv_t<typename T::element_type>>(true);
   } else if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>) {
-    return Host(typeid(std::remove_cv_t<std::remove_pointer_t<T>>), true);
+    return Host<std::remove_cv_t<std::remove_pointer_t<T>>>(true);
   } else if constexpr (IsFunction<T>::value) {
     return Plain("function");
   } else if constexpr (std::is_class_v<T>) {
