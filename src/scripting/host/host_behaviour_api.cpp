@@ -22,13 +22,8 @@ using S = std::string;
 using script_api::Arg;
 using script_api::Push;
 
-int PushInjections(lua_State* L, const std::vector<Injection>& list) {
-  lua_createtable(L, static_cast<int>(list.size()), 0);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    PushInjection(L, list[i]);
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
-  return 1;
+int PushInjections(lua_State* L, const InjectionList& list) {
+  return Push(L, list);
 }
 
 // The members both components share; `Self` checks the object and the caller.
@@ -69,7 +64,7 @@ void CommonMembers(engine::LuaTypeBuilder<B>& type, Self self) {
           LuaSig("TextAsset?"))
       .Property(
           "injections", [self](lua_State* L) { return PushInjections(L, self(L)->injections); },
-          LuaSig("table[]"))
+          LuaSig("Injection[]"))
       .Property(
           "isManualSetScript", [self](lua_State* L) { return Push(L, self(L)->isManualSetScript); },
           LuaSig("boolean"))
@@ -115,7 +110,7 @@ void InstallLuaBehaviour(engine::LuaEnv& env) {
             if (!s) throw engine::LuaArgError("field read without its object");
             return PushInjections(L, s->variables);
           },
-          LuaSig("table[]"));
+          LuaSig("Injection[]"));
 }
 
 // Only the main app's own environment reaches a main-app component.
@@ -143,6 +138,7 @@ void InstallLuaBehaviourMain(engine::LuaEnv& env) {
 }  // namespace
 
 void InstallBehaviourScriptApi(engine::LuaEnv& env) {
+  ExposeInjection(env);
   InstallLuaBehaviour(env);
   InstallLuaBehaviourMain(env);
 }
