@@ -27,12 +27,15 @@ engine::Routine DirectGameLaunch::Run() {
   co_await GameLaunch::LaunchContent();
   GameManager* manager = GameManager::Instance();
   if (!manager) co_return;
-  auto started = std::make_shared<bool>(false);
+  started_ = false;
   const EventHandle subscription =
-      manager->onStartGameCallback.Subscribe([started] { *started = true; });
+      manager->onStartGameCallback.Subscribe([self = engine::Ref<DirectGameLaunch>(this)] {
+        if (DirectGameLaunch* launch = self.get()) launch->started_ = true;
+      });
   engine::Log::Info("mossbay: starting the mini-game " + game);
   manager->StartGame(game);
-  co_await engine::WaitUntil([started] { return *started; });
+  // The condition captures nothing that needs destroying: the routine ends with its host.
+  co_await engine::WaitUntil([this] { return started_; });
   manager->onStartGameCallback.Unsubscribe(subscription);
 
   AssetBundleSubGameManager* sub = AssetBundleSubGameManager::Instance();

@@ -19,6 +19,7 @@ class DirectGameLaunch : public engine::Behaviour {
 
  private:
   engine::Routine Run();
+  bool started_ = false;  // the game manager raised its start-game event
 };
 
 // Registers the component; creates its object, kept across scene loads, for `game`.
