@@ -70,15 +70,16 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
   ASSERT_TRUE(first.exited) << first.err;
   EXPECT_EQ(first.code, 0) << first.err;
   const std::string log = first.out + first.err;
-  ExpectInOrder(log,
-                {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
-                 "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
-                 "GameMain: starting game001", "CommonMain: required in game001",
-                 "Player(game001): started", "GameMain: switching to game002",
-                 "CommonMain(game002): mini-game game002", "Player(game002): started",
-                 "GameMain: downloading Game003", "GameMain: Game003 downloaded and installed",
-                 "Catalogue: state of Game003 is now Latest", "CommonMain: required in game003",
-                 "Player(game003): started", "GameMain: application quit"});
+  ExpectInOrder(
+      log,
+      {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
+       "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
+       "GameMain: starting game001", "CommonMain: required in game001", "Player(game001): started",
+       "GameMain: switching to game002", "CommonMain(game002): mini-game game002",
+       "Player(game001): disabled", "Player(game001): destroyed", "Player(game002): started",
+       "GameMain: downloading Game003", "GameMain: Game003 downloaded and installed",
+       "Catalogue: state of Game003 is now Latest", "CommonMain: required in game003",
+       "Player(game003): started", "GameMain: application quit"});
   EXPECT_NE(log.find("Catalogue: icon of Game003 downloaded"), std::string::npos);
   EXPECT_TRUE(fs::exists(scratch.path() / "data")) << "the run kept its state";
 
