@@ -6,8 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#include "app/direct_game.h"
 #include "app/quit_signals.h"
 #include "app/register_types.h"
+#include "app/script_surface.h"
 #include "engine/assets/resources.h"
 #include "engine/core/background_work.h"
 #include "engine/core/engine.h"
@@ -147,6 +149,7 @@ bool HasShippedAssets(const HostOptions& options) {
 
 int RunHost(const HostOptions& given) {
   const HostOptions options = WithAbsolutePaths(given);
+  if (options.api || !options.apiAnnotations.empty()) return WriteScriptSurface(options);
   if (!HasShippedAssets(options)) return kExitStartupFailed;
   if (!CreateFolder(options.dataFolder, "persistent-data") ||
       !CreateFolder(options.cacheFolder, "temporary-cache"))
@@ -171,10 +174,19 @@ int RunHost(const HostOptions& given) {
   engine::Engine::Init();
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
+  RegisterDirectGameTypes();
 
   int code = kExitOk;
   if (!InstallDevice(options) || !InstallInput(options)) {
     code = kExitStartupFailed;
+  } else if (!options.game.empty()) {
+    StartDirectGame(options.game);
+    if (options.frames) {
+      RunFixedFrames(*options.frames);
+    } else {
+      RunRealTime();
+    }
+    if (!DirectGameLaunch::Launched()) code = kExitStartupFailed;
   } else if (LoadStartupScene(options)) {
     if (options.frames) {
       RunFixedFrames(*options.frames);

@@ -65,6 +65,23 @@ const std::vector<Flag>& Flags() {
          o.inputScript = fs::path(v);
          return {};
        }},
+      {"--game", "NAME",
+       [](HostOptions& o, std::string_view v) -> std::string {
+         if (v.empty()) return "needs a game folder name";
+         o.game = std::string(v);
+         return {};
+       }},
+      {"--api", "",
+       [](HostOptions& o, std::string_view) -> std::string {
+         o.api = true;
+         return {};
+       }},
+      {"--api-annotations", "FILE",
+       [](HostOptions& o, std::string_view v) -> std::string {
+         if (v.empty()) return "needs a file";
+         o.apiAnnotations = fs::path(v);
+         return {};
+       }},
       {"--help", "", SetHelp},
       {"-h", "", SetHelp},
   };
@@ -147,7 +164,8 @@ ParseResult ParseHostOptions(std::span<const std::string_view> args, const HostE
       return result;
     }
   }
-  if (o.help) return result;
+  // Printing the script surface needs no folders.
+  if (o.help || o.api || !o.apiAnnotations.empty()) return result;
   result.error = FillDefaults(o, env);
   return result;
 }
@@ -166,6 +184,12 @@ std::string HostUsage() {
          "  --device FILE    simulated device profile, JSON (default: default_device.json\n"
          "                   beside the program)\n"
          "  --input FILE     timed input script, JSON, fed to the app as it runs\n"
+         "  --game NAME      start the installed or shipped mini-game NAME (its folder, e.g.\n"
+         "                   game001) directly, without the main app's catalogue\n"
+         "  --api            print the whole script surface (globals, types, members, with\n"
+         "                   argument and result types) and exit\n"
+         "  --api-annotations FILE\n"
+         "                   write the script surface as Lua type annotations to FILE and exit\n"
          "  -h, --help       show this text\n"
          "exit status: 0 after a run, 1 when start-up failed (no shipped-assets folder, a\n"
          "folder or the preference store unusable, a bad device profile or input script),\n"

@@ -24,9 +24,12 @@ struct HostOptions {
   std::filesystem::path assetsFolder;     // shipped assets
   std::filesystem::path resourcesFolder;  // built-in resources
   std::string scene = "Startup";
-  std::filesystem::path deviceProfile;  // the simulated device; default: the shipped profile
-  std::filesystem::path inputScript;    // timed input fed to the app; none when empty
-  std::optional<std::int64_t> frames;   // run this many fixed-step frames; none: real time
+  std::filesystem::path deviceProfile;   // the simulated device; default: the shipped profile
+  std::filesystem::path inputScript;     // timed input fed to the app; none when empty
+  std::optional<std::int64_t> frames;    // run this many fixed-step frames; none: real time
+  std::string game;                      // start this mini-game without the main app; none: ""
+  bool api = false;                      // print the script surface and exit
+  std::filesystem::path apiAnnotations;  // write the surface as Lua annotations here and exit
   bool help = false;
 };
 

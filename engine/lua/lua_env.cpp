@@ -43,6 +43,7 @@ LuaEnv::LuaEnv(std::string name) : core_(lua_detail::MakeCore()) {
   lua_detail::OpenSafeLibraries(L, *core_);
   lua_detail::InstallObjectSupport(L, *core_);
   lua_detail::InstallWaits(L);
+  DescribeBuiltins(*surface_);
   // Copy: an installer may add installers.
   auto installers = Installers();
   for (auto& install : installers) install(*this);
@@ -61,6 +62,10 @@ const std::string& LuaEnv::name() const {
 }
 lua_State* LuaEnv::state() const {
   return alive() ? core_->L : nullptr;
+}
+
+bool LuaEnv::Owns(lua_State* L) const {
+  return alive() && L && lua_detail::CoreOf(L) == core_.get();
 }
 
 void LuaEnv::Dispose() {
@@ -188,7 +193,18 @@ LuaTableBuilder LuaEnv::Expose(std::string_view tableName) {
   }
   LuaRef table = LuaRef::FromStack(L, -1);
   lua_pop(L, 1);
-  return LuaTableBuilder(table);
+  surface_->Table(tableName);
+  return LuaTableBuilder(table, surface_.get(), std::string(tableName));
+}
+
+void LuaEnv::DescribeGlobal(std::string_view path, LuaSignature signature) {
+  const std::size_t dot = path.rfind('.');
+  LuaMember m;
+  m.kind = LuaMember::Kind::Function;
+  m.name = std::string(dot == std::string_view::npos ? path : path.substr(dot + 1));
+  m.signature = std::move(signature);
+  surface_->Add(dot == std::string_view::npos ? std::string_view() : path.substr(0, dot),
+                std::move(m));
 }
 
 void LuaEnv::AddRecord(std::string_view name, std::type_index type) {

@@ -57,6 +57,8 @@ class LuaEnv {
   void Dispose();
   // The raw state for binding code; null once disposed.
   lua_State* state() const;
+  // `L` (the state or one of its coroutines) runs in this environment.
+  bool Owns(lua_State* L) const;
 
   // Loaders are asked in the order added by `require`, after package.preload.
   void AddLoader(LuaModuleLoader loader);
@@ -87,6 +89,7 @@ class LuaEnv {
   // A C++ callable as the global function at `path`.
   template <class F>
   bool SetFunction(std::string_view path, F&& f) {
+    DescribeGlobal(path, LuaSignatureOf<F>(false));
     return SetNative(path, LuaBind(std::forward<F>(f)));
   }
   // The global table of a type or namespace (created with its parents when missing).
@@ -96,7 +99,8 @@ class LuaEnv {
     static_assert(std::is_base_of_v<Object, T>, "engine object types only");
     LuaTableBuilder table = Expose(name);
     size_t type = AddType(name, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-    return LuaTypeBuilder<T>(core_, table.table(), type);
+    surface_->MarkType<T>(name, LuaSurfaceTable::Kind::Type);
+    return LuaTypeBuilder<T>(core_, std::move(table), type);
   }
 
   // A record type shared by std::shared_ptr; its statics go on the global table `name`.
@@ -105,17 +109,23 @@ class LuaEnv {
     static_assert(lua_detail::kIsRecord<T>, "plain record types only");
     LuaTableBuilder table = Expose(name);
     AddRecord(name, typeid(T));
-    return LuaRecordBuilder<T>(core_, table.table());
+    surface_->MarkType<T>(name, LuaSurfaceTable::Kind::Record);
+    return LuaRecordBuilder<T>(core_, std::move(table));
   }
+
+  // Everything exposed so far, with types, as registered (see lua_surface.h).
+  const LuaSurface& surface() const { return *surface_; }
 
   // A routine body for Behaviour::StartRoutine; null when `target` cannot run as one.
   std::unique_ptr<RoutineBody> MakeRoutine(const LuaValue& target);
 
  private:
   bool SetNative(std::string_view path, LuaNative fn);
+  void DescribeGlobal(std::string_view path, LuaSignature signature);
   size_t AddType(std::string_view name, std::function<bool(Object*)> is);
   void AddRecord(std::string_view name, std::type_index type);
   std::shared_ptr<lua_detail::Core> core_;
+  std::shared_ptr<LuaSurface> surface_ = std::make_shared<LuaSurface>();
   std::uint64_t collectCount_ = 0;
 };
 

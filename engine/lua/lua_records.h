@@ -49,7 +49,7 @@ struct LuaConvert<T*, std::enable_if_t<lua_detail::kIsRecord<T>>> {
 template <class T>
 class LuaRecordBuilder : public LuaTableBuilder {
  public:
-  LuaRecordBuilder(std::shared_ptr<lua_detail::Core> core, LuaRef table)
+  LuaRecordBuilder(std::shared_ptr<lua_detail::Core> core, LuaTableBuilder table)
       : LuaTableBuilder(std::move(table)), core_(std::move(core)) {}
 
   template <class M>
@@ -63,21 +63,48 @@ class LuaRecordBuilder : public LuaTableBuilder {
       Self(L)->*member = LuaConvert<V>::To(L, 2);
       return 0;
     };
+    DescribeProperty(name, LuaTypeOf<V>(), true, true);
     Add(name, std::move(get), std::move(set), false);
     return *this;
   }
   template <class G>
   LuaRecordBuilder& Property(std::string_view name, G&& get) {
+    bool known = true;
+    LuaTypeName type = LuaResultTypeOf<G>(known);
+    DescribeProperty(name, std::move(type), known, false);
+    Add(name, LuaBind(std::forward<G>(get)), nullptr, false);
+    return *this;
+  }
+  template <class G>
+  LuaRecordBuilder& Property(std::string_view name, G&& get, LuaSig type) {
+    DescribeProperty(name, ParseLuaType(type.text), true, false);
     Add(name, LuaBind(std::forward<G>(get)), nullptr, false);
     return *this;
   }
   template <class G, class S>
-  LuaRecordBuilder& Property(std::string_view name, G&& get, S&& set) {
+  requires(!std::is_same_v<std::decay_t<S>, LuaSig>)
+      LuaRecordBuilder& Property(std::string_view name, G&& get, S&& set) {
+    bool known = true;
+    LuaTypeName type = LuaResultTypeOf<G>(known);
+    DescribeProperty(name, std::move(type), known, true);
+    Add(name, LuaBind(std::forward<G>(get)), LuaBind(std::forward<S>(set)), false);
+    return *this;
+  }
+  template <class G, class S>
+  LuaRecordBuilder& Property(std::string_view name, G&& get, S&& set, LuaSig type) {
+    DescribeProperty(name, ParseLuaType(type.text), true, true);
     Add(name, LuaBind(std::forward<G>(get)), LuaBind(std::forward<S>(set)), false);
     return *this;
   }
   template <class F>
   LuaRecordBuilder& Method(std::string_view name, F&& f) {
+    Describe(name, LuaMember::Kind::Method, LuaSignatureOf<F>(true));
+    Add(name, LuaBind(std::forward<F>(f)), nullptr, true);
+    return *this;
+  }
+  template <class F>
+  LuaRecordBuilder& Method(std::string_view name, F&& f, LuaSig sig) {
+    Describe(name, LuaMember::Kind::Method, ParseLuaSig(sig.text));
     Add(name, LuaBind(std::forward<F>(f)), nullptr, true);
     return *this;
   }

@@ -82,6 +82,25 @@ LuaValue LuaRef::Get(std::string_view key) const {
   return v;
 }
 
+LuaValue LuaRef::Get(std::int64_t index) const {
+  if (!IsTable()) return {};
+  lua_State* L = slot_->core->L;
+  Push(L);
+  lua_rawgeti(L, -1, static_cast<lua_Integer>(index));
+  LuaValue v = LuaConvert<LuaValue>::To(L, -1);
+  lua_pop(L, 2);
+  return v;
+}
+
+std::int64_t LuaRef::Length() const {
+  if (!IsTable()) return 0;
+  lua_State* L = slot_->core->L;
+  Push(L);
+  const auto n = static_cast<std::int64_t>(lua_rawlen(L, -1));
+  lua_pop(L, 1);
+  return n;
+}
+
 bool LuaRef::Set(std::string_view key, const LuaValue& value) const {
   if (!IsTable()) return false;
   lua_State* L = slot_->core->L;

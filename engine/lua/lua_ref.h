@@ -40,6 +40,9 @@ class LuaRef {
   // Raw field access on a table (no metamethods); nil for anything else.
   LuaValue Get(std::string_view key) const;
   bool Set(std::string_view key, const LuaValue& value) const;
+  // The same by array index, and the raw length (0 for anything but a table).
+  LuaValue Get(std::int64_t index) const;
+  std::int64_t Length() const;
 
   // Binding internals: a ref to the value at `index`, pushing it back (nil when invalid).
   static LuaRef FromStack(lua_State* L, int index);

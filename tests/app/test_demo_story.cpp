@@ -70,15 +70,16 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
   ASSERT_TRUE(first.exited) << first.err;
   EXPECT_EQ(first.code, 0) << first.err;
   const std::string log = first.out + first.err;
-  ExpectInOrder(log,
-                {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
-                 "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
-                 "GameMain: starting game001", "CommonMain: required in game001",
-                 "Player(game001): started", "GameMain: switching to game002",
-                 "CommonMain(game002): mini-game game002", "Player(game002): started",
-                 "GameMain: downloading Game003", "GameMain: Game003 downloaded and installed",
-                 "Catalogue: state of Game003 is now Latest", "CommonMain: required in game003",
-                 "Player(game003): started", "GameMain: application quit"});
+  ExpectInOrder(
+      log,
+      {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
+       "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
+       "GameMain: starting game001", "CommonMain: required in game001", "Player(game001): started",
+       "GameMain: switching to game002", "CommonMain(game002): mini-game game002",
+       "Player(game001): disabled", "Player(game001): destroyed", "Player(game002): started",
+       "GameMain: downloading Game003", "GameMain: Game003 downloaded and installed",
+       "Catalogue: state of Game003 is now Latest", "CommonMain: required in game003",
+       "Player(game003): started", "GameMain: application quit"});
   EXPECT_NE(log.find("Catalogue: icon of Game003 downloaded"), std::string::npos);
   EXPECT_TRUE(fs::exists(scratch.path() / "data")) << "the run kept its state";
 
@@ -91,6 +92,41 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
                 {"PlayPrefs", "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 Latest",
                  "GameMain: starting game003", "Player(game003): started"});
   EXPECT_EQ(again.find("GameMain: downloading"), std::string::npos) << "installed stays installed";
+}
+
+// A download that fails (a package missing on the server) leaves the game's stored state as it
+// was: it is not installed, and the next run downloads it again.
+TEST_F(DemoStory, FailedDownloadLeavesTheStoredStateAsItWas) {
+  mossbay::devserver::DevServer server(scratch.path() / "server");
+  const int port = server.Bind(0);
+  ASSERT_GT(port, 0);
+  CopyWithPort(MOSSBAY_SERVER_TREE, scratch.path() / "server", port);
+  CopyWithPort(MOSSBAY_RESOURCES, scratch.path() / "resources", port);
+  const fs::path package = scratch.path() / "server/game/Game003/1/AssetBundle/game003/scenes.7z";
+  const fs::path aside = scratch.path() / "scenes.7z";
+  fs::rename(package, aside);
+  std::thread serving([&server] { server.Serve(); });
+
+  apptest::ProcessResult first = RunHost(500);
+  ASSERT_TRUE(first.exited) << first.err;
+  EXPECT_EQ(first.code, 0) << first.err;
+  const std::string log = first.out + first.err;
+  ExpectInOrder(log, {"GameMain: downloading Game003", "GameMain: download of Game003 failed",
+                      "GameMain: Game003 was not installed"});
+  EXPECT_EQ(log.find("Game003 downloaded and installed"), std::string::npos);
+  EXPECT_EQ(log.find("state of Game003 is now Latest"), std::string::npos);
+  EXPECT_EQ(log.find("CommonMain: required in game003"), std::string::npos);
+
+  // With the package back, the next run finds the game still not installed and fetches it.
+  fs::rename(aside, package);
+  apptest::ProcessResult second = RunHost(500);
+  server.Stop();
+  serving.join();
+  ASSERT_TRUE(second.exited) << second.err;
+  const std::string again = second.out + second.err;
+  ExpectInOrder(
+      again, {"Catalogue: Game003 \"Kites\" version 1 NotInstall", "GameMain: downloading Game003",
+              "GameMain: Game003 downloaded and installed", "Player(game003): started"});
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
       {{"--data="}, "--data needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--help=yes"}, "--help takes no value"},
+      {{"--game", ""}, "--game needs a game folder name"},
+      {{"--api=all"}, "--api takes no value"},
+      {{"--api-annotations"}, "--api-annotations needs FILE"},
   };
   for (const Case& c : cases) {
     ParseResult r = Parse(c.args, Home());
@@ -106,6 +109,11 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
   }
   EXPECT_TRUE(Parse({"--help"}, HostEnvironment{}).options.help) << "help needs no folders";
+  ParseResult api = Parse({"--api", "--api-annotations", "/a.lua"}, HostEnvironment{});
+  ASSERT_TRUE(api.ok()) << "the script surface needs no folders: " << api.error;
+  EXPECT_TRUE(api.options.api);
+  EXPECT_EQ(api.options.apiAnnotations, "/a.lua");
+  EXPECT_EQ(Parse({"--game=game002"}, Home()).options.game, "game002");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void GameLaunch::OnStart() {
   StartRoutine(Run());
 }
 
-engine::Routine GameLaunch::Run() {
+engine::Routine GameLaunch::LaunchContent() {
   // An update or download killed during its commit is finished before any content loads.
   InstallJournal::RecoverAll();
 
@@ -35,7 +35,11 @@ engine::Routine GameLaunch::Run() {
     AssetBundleManager* manager = AssetBundleManager::Instance();
     return manager == nullptr || manager->WaitForLaunch();
   });
+}
 
+engine::Routine GameLaunch::Run() {
+  co_await LaunchContent();
+  std::shared_ptr<SettingAsset> setting = SettingReader::Asset();
   auto launch = std::dynamic_pointer_cast<engine::Template>(ResourcesManager::LoadMainAppResource(
       std::type_index(typeid(engine::Template)), kLaunchTemplate));
   if (!launch || !engine::Instantiate(*launch)) {

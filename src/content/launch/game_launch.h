@@ -14,6 +14,9 @@ class GameLaunch : public engine::Behaviour {
   static constexpr const char* kLaunchTemplate = "Prefabs/GameLaunch.prefab";
 
   void OnStart() override;
+  // What every start does before the launch template: finishes an interrupted commit, sets the
+  // load patterns and waits for the main app's bundle manager to launch. Run as a routine.
+  static engine::Routine LaunchContent();
 
  private:
   engine::Routine Run();

@@ -156,9 +156,9 @@ void LocalGameStateInfo::ReadJson(const Json& j) {
     }
   }
   if (auto it = j.find("mLocalMainAppStateInfo"); it != j.end() && it->is_object()) {
-    MainAppStateInfo mainApp;
-    Member(*it, "minVersion", mainApp.minVersion);
-    Member(*it, "version", mainApp.version);
+    auto mainApp = std::make_shared<MainAppStateInfo>();
+    Member(*it, "minVersion", mainApp->minVersion);
+    Member(*it, "version", mainApp->version);
     mLocalMainAppStateInfo = std::move(mainApp);
   }
 }

@@ -32,7 +32,8 @@ class LocalGameStateInfo : public std::enable_shared_from_this<LocalGameStateInf
   std::map<std::string, std::shared_ptr<GameStateInfo>> mLocalGameStateInfo;
   // Banner pictures on disk, by the banner's app.
   std::map<std::string, BannerInfo> mLocalBannerInfoDic;
-  std::optional<MainAppStateInfo> mLocalMainAppStateInfo;
+  // Shared, as scripts hold it; null when none is stored.
+  std::shared_ptr<MainAppStateInfo> mLocalMainAppStateInfo;
 
   // A banner record changed.
   Event<BannerInfo> OnBannerDownloadCallback;

@@ -23,6 +23,15 @@ void CoroutineManager::DoAction(ActionList actions) {
   if (Usable(m_Hoster)) m_Hoster->StartRoutine(CoroutineRunner::ActionOneByOne(std::move(actions)));
 }
 
+void CoroutineManager::DoAction(ActionSource actions) {
+  if (Usable(m_Hoster)) m_Hoster->StartRoutine(CoroutineRunner::ActionOneByOne(std::move(actions)));
+}
+
+void CoroutineManager::DoActionWithDelay(ActionSource actions, float delay) {
+  if (Usable(m_Hoster))
+    m_Hoster->StartRoutine(CoroutineRunner::ActionOneByOneWithDelay(std::move(actions), delay));
+}
+
 engine::RoutineId CoroutineManager::DoAction(engine::Routine routine) {
   return Usable(m_Hoster) ? m_Hoster->StartRoutine(std::move(routine)) : 0;
 }

@@ -16,8 +16,10 @@ class CoroutineManager : public Singleton<CoroutineManager> {
   CoroutineManager();
 
   void DoAction(ActionList actions);
+  void DoAction(ActionSource actions);
   engine::RoutineId DoAction(engine::Routine routine);
   void DoActionWithDelay(ActionList actions, float delay);
+  void DoActionWithDelay(ActionSource actions, float delay);
   void QueueAction(const std::string& taskName, Action action);
   void ImmediateAction(Action action);
   void ClearQueue(const std::string& taskName);

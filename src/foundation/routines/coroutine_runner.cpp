@@ -52,7 +52,16 @@ void CoroutineRunner::OnUpdate() {
     auto it = mQueuedActions.find(IMMEDIATE_TASK);
     if (it != mQueuedActions.end()) {
       ActionQueue& immediate = *it->second;
+      std::size_t ran = 0;
       while (!immediate.empty() && !disposeAfterPass_) {
+        if (ran++ == kMaxImmediatePerFrame) {
+          engine::Log::Error("Immediate actions cut after " +
+                                 std::to_string(kMaxImmediatePerFrame) + " in one frame; " +
+                                 std::to_string(immediate.size()) + " still queued are dropped",
+                             sceneObject());
+          immediate.Clear();
+          break;
+        }
         Action a = immediate.Pop();
         if (a) a();
       }
@@ -73,16 +82,33 @@ void CoroutineRunner::OnUpdate() {
   if (disposeAfterPass_) engine::DestroyNow(this);
 }
 
+namespace {
+
+ActionSource SourceOf(ActionList actions) {
+  return ActionSource{[actions] { return actions ? actions->size() : 0; },
+                      [actions](std::size_t i) { return (*actions)[i]; }};
+}
+
+}  // namespace
+
 engine::Routine CoroutineRunner::ActionOneByOne(ActionList actions) {
-  for (std::size_t i = 0; actions && i < actions->size(); ++i) {
-    if (auto& a = (*actions)[i]) a();
+  return ActionOneByOne(SourceOf(std::move(actions)));
+}
+
+engine::Routine CoroutineRunner::ActionOneByOne(ActionSource actions) {
+  for (std::size_t i = 0; actions.count && i < actions.count(); ++i) {
+    if (Action a = actions.at(i)) a();
     co_await engine::WaitNextFrame();
   }
 }
 
 engine::Routine CoroutineRunner::ActionOneByOneWithDelay(ActionList actions, float delayTime) {
-  for (std::size_t i = 0; actions && i < actions->size(); ++i) {
-    if (auto& a = (*actions)[i]) a();
+  return ActionOneByOneWithDelay(SourceOf(std::move(actions)), delayTime);
+}
+
+engine::Routine CoroutineRunner::ActionOneByOneWithDelay(ActionSource actions, float delayTime) {
+  for (std::size_t i = 0; actions.count && i < actions.count(); ++i) {
+    if (Action a = actions.at(i)) a();
     co_await engine::WaitSeconds(delayTime);
   }
 }

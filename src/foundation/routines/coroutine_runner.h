@@ -19,10 +19,18 @@ namespace mossbay {
 
 // A list that the one-by-one routines read live: actions appended meanwhile run too.
 using ActionList = std::shared_ptr<std::vector<Action>>;
+// The same for any list: asked for its current count and an item at every step.
+struct ActionSource {
+  std::function<std::size_t()> count;
+  std::function<Action(std::size_t)> at;
+};
 
 class CoroutineRunner : public engine::Behaviour {
  public:
   static constexpr const char* IMMEDIATE_TASK = "immediate";
+  // Immediate actions run in one frame at most; an action that queues itself again and again
+  // is cut there, with an error, and what it queued is dropped.
+  static constexpr std::size_t kMaxImmediatePerFrame = 10000;
 
   void AddActionToQueue(const std::string& taskName, Action action);
   void AddActionToImmediate(Action action);
@@ -33,7 +41,9 @@ class CoroutineRunner : public engine::Behaviour {
   void Dispose();
 
   static engine::Routine ActionOneByOne(ActionList actions);
+  static engine::Routine ActionOneByOne(ActionSource actions);
   static engine::Routine ActionOneByOneWithDelay(ActionList actions, float delayTime);
+  static engine::Routine ActionOneByOneWithDelay(ActionSource actions, float delayTime);
   static engine::Routine ActionAfterDelay(Action action, float delayTime);
   template <class T>
   static engine::Routine ActionAfterDelay(std::function<void(T)> action, float delayTime, T para) {

@@ -53,11 +53,13 @@ void InstallAssetTypes(engine::LuaEnv& env) {
         return engine::Color{c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
       });
   env.ExposeType<engine::Sprite>("Sprite")
-      .Property("texture",
-                [](lua_State* L) -> int {
-                  auto* s = Arg<engine::Sprite*>(L, 1);
-                  return Push(L, std::shared_ptr<engine::Texture>(s ? s->texture : nullptr));
-                })
+      .Property(
+          "texture",
+          [](lua_State* L) -> int {
+            auto* s = Arg<engine::Sprite*>(L, 1);
+            return Push(L, std::shared_ptr<engine::Texture>(s ? s->texture : nullptr));
+          },
+          engine::LuaSig("Texture?"))
       .Property("rect", [](engine::Sprite* s) { return s->rect; })
       .Property("pivot", [](engine::Sprite* s) { return s->pivot; })
       .Property("pixelsPerUnit", [](engine::Sprite* s) { return s->pixelsPerUnit; })
@@ -65,28 +67,36 @@ void InstallAssetTypes(engine::LuaEnv& env) {
 }
 
 void InstallLoads(engine::LuaEnv& env) {
-  env.Expose("Resources").Function("Load", Loader([](std::type_index type, const S& path) {
-                                     return engine::Resources::Load(path, type);
-                                   }));
+  env.Expose("Resources")
+      .Function("Load", Loader([](std::type_index type, const S& path) {
+                  return engine::Resources::Load(path, type);
+                }),
+                engine::LuaSig("(path: string, typeName?: string) -> Object?"));
   using R = ResourcesManager;
   env.Expose("ResourcesManager")
       // Load(path, typeName?, isMainApp?)
-      .Function("Load",
-                [](lua_State* L) -> int {
-                  return Push(L, R::Load(TypeArg(L, 2), Arg<S>(L, 1), Opt<bool>(L, 3, false)));
-                })
+      .Function(
+          "Load",
+          [](lua_State* L) -> int {
+            return Push(L, R::Load(TypeArg(L, 2), Arg<S>(L, 1), Opt<bool>(L, 3, false)));
+          },
+          engine::LuaSig("(path: string, typeName?: string, isMainApp?: boolean) -> Object?"))
       .Function("LoadByRelativePath", Loader([](std::type_index type, const S& path) {
                   return R::LoadByRelativePath(type, path);
-                }))
+                }),
+                engine::LuaSig("(path: string, typeName?: string) -> Object?"))
       .Function("LoadMainAppResource", Loader([](std::type_index type, const S& path) {
                   return R::LoadMainAppResource(type, path);
-                }))
+                }),
+                engine::LuaSig("(path: string, typeName?: string) -> Object?"))
       .Function("LoadContainerResource", Loader([](std::type_index type, const S& path) {
                   return R::LoadContainerResource(type, path);
-                }))
+                }),
+                engine::LuaSig("(path: string, typeName?: string) -> Object?"))
       .Function("LoadResources", Loader([](std::type_index type, const S& path) {
                   return R::LoadResources(type, path);
-                }));
+                }),
+                engine::LuaSig("(path: string, typeName?: string) -> Object?"));
 }
 
 }  // namespace

@@ -29,10 +29,13 @@ void InstallApplication(engine::LuaEnv& env) {
   // app.onApplicationDidEnterBackground.Add(fn) and so on; the more-games callback receives
   // the event's number (QZApplication.MoreGameEvent).
   type.Property("onApplicationDidEnterBackground",
-                EventProperty(&QZApplication::onApplicationDidEnterBackground))
+                EventProperty(&QZApplication::onApplicationDidEnterBackground),
+                engine::LuaSig("Event"))
       .Property("onApplicationWillEnterForeground",
-                EventProperty(&QZApplication::onApplicationWillEnterForeground))
-      .Property("onMoreGameEventCallback", EventProperty(&QZApplication::onMoreGameEventCallback))
+                EventProperty(&QZApplication::onApplicationWillEnterForeground),
+                engine::LuaSig("Event"))
+      .Property("onMoreGameEventCallback", EventProperty(&QZApplication::onMoreGameEventCallback),
+                engine::LuaSig("Event"))
       .Method("ApplicationDidEnterBackground",
               [](QZApplication* a) { a->ApplicationDidEnterBackground(); })
       .Method("ApplicationWillEnterForeground",
@@ -50,27 +53,33 @@ void InstallSound2D(engine::LuaEnv& env) {
   env.Expose("QZSound2D")
       .Value("EFFECT_SOURCE_POOL_SIZE", std::int64_t{QZSound2D::EFFECT_SOURCE_POOL_SIZE})
       .Value("EFFECT_MIN_PLAY_TIME", double{QZSound2D::EFFECT_MIN_PLAY_TIME})
-      .Function("PlayBackgroundMusic",
-                [](lua_State* L) -> int {
-                  QZSound2D::PlayBackgroundMusic(Arg<S>(L, 1), Opt<float>(L, 2, 1.f),
-                                                 Opt<float>(L, 3, 0.f));
-                  return 0;
-                })
+      .Function(
+          "PlayBackgroundMusic",
+          [](lua_State* L) -> int {
+            QZSound2D::PlayBackgroundMusic(Arg<S>(L, 1), Opt<float>(L, 2, 1.f),
+                                           Opt<float>(L, 3, 0.f));
+            return 0;
+          },
+          engine::LuaSig("(path: string, volume?: number, delay?: number)"))
       .Function("SetBackgroundMusicVolume", &QZSound2D::SetBackgroundMusicVolume)
       .Function("StopBackgroundMusic", &QZSound2D::StopBackgroundMusic)
       .Function("PauseBackgroundMusic", &QZSound2D::PauseBackgroundMusic)
       .Function("ResumeBackgroundMusic", &QZSound2D::ResumeBackgroundMusic)
-      .Function("PlayEffect",
-                [](lua_State* L) -> int {
-                  return Push(L,
-                              QZSound2D::PlayEffect(Arg<S>(L, 1), Opt<bool>(L, 2, false),
-                                                    Opt<float>(L, 3, 1.f), Opt<float>(L, 4, 0.f)));
-                })
-      .Function("PlayEffectOneShot",
-                [](lua_State* L) -> int {
-                  QZSound2D::PlayEffectOneShot(Arg<S>(L, 1), Opt<float>(L, 2, 1.f));
-                  return 0;
-                })
+      .Function(
+          "PlayEffect",
+          [](lua_State* L) -> int {
+            return Push(L, QZSound2D::PlayEffect(Arg<S>(L, 1), Opt<bool>(L, 2, false),
+                                                 Opt<float>(L, 3, 1.f), Opt<float>(L, 4, 0.f)));
+          },
+          engine::LuaSig(
+              "(path: string, loop?: boolean, volume?: number, delay?: number) -> integer"))
+      .Function(
+          "PlayEffectOneShot",
+          [](lua_State* L) -> int {
+            QZSound2D::PlayEffectOneShot(Arg<S>(L, 1), Opt<float>(L, 2, 1.f));
+            return 0;
+          },
+          engine::LuaSig("(path: string, volume?: number)"))
       .Function("StopAllEffect", &QZSound2D::StopAllEffect)
       .Function("StopEffect", &QZSound2D::StopEffect)
       .Function("IsPlaying", &QZSound2D::IsPlaying)
@@ -93,11 +102,13 @@ void InstallAdUtils(engine::LuaEnv& env) {
   env.Expose("QZAdUtils")
       .Value("ACTION_VOID_SHOW_CHARTBOOST", std::int64_t{QZAdUtils::ACTION_VOID_SHOW_CHARTBOOST})
       .Value("ACTION_VOID_SET_AD_SWITCH", std::int64_t{QZAdUtils::ACTION_VOID_SET_AD_SWITCH})
-      .Function("CallAction_Void",
-                [](lua_State* L) -> int {
-                  QZAdUtils::CallAction_Void(Arg<int>(L, 1), Opt<S>(L, 2, {}));
-                  return 0;
-                })
+      .Function(
+          "CallAction_Void",
+          [](lua_State* L) -> int {
+            QZAdUtils::CallAction_Void(Arg<int>(L, 1), Opt<S>(L, 2, {}));
+            return 0;
+          },
+          engine::LuaSig("(action: integer, param?: string)"))
       .Function("ShowChartboost",
                 [](int level) { QZAdUtils::ShowChartboost(QZAdUtils::ChartboostLevel(level)); })
       .Function("SetAdSwitch", [](S tag) { QZAdUtils::SetAdSwitch(tag); });
@@ -132,10 +143,12 @@ void InstallChannelUtils(engine::LuaEnv& env) {
     table.Value(name, std::int64_t{code});
   }
   table
-      .Function("CallAction_RetStr",
-                [](lua_State* L) -> int {
-                  return Push(L, C::CallAction_RetStr(Arg<int>(L, 1), Opt<S>(L, 2, {})));
-                })
+      .Function(
+          "CallAction_RetStr",
+          [](lua_State* L) -> int {
+            return Push(L, C::CallAction_RetStr(Arg<int>(L, 1), Opt<S>(L, 2, {})));
+          },
+          engine::LuaSig("(action: integer, param?: string) -> string"))
       .Function("CallAction_RetBool", &C::CallAction_RetBool)
       .Function("IsAllowInfo", &C::IsAllowInfo)
       .Function("IsAllowLikeUs", &C::IsAllowLikeUs)

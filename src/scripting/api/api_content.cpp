@@ -91,13 +91,15 @@ void InstallFacades(engine::LuaEnv& env) {
   // LoadSceneAsync(name, fn?, mode?): true when a load started; fn receives the scene name.
   env.Expose("SceneResourcesManager")
       .Value("MAIN_APP_SCENE_PREFIX", S(SceneResourcesManager::MAIN_APP_SCENE_PREFIX))
-      .Function("LoadSceneAsync",
-                [](lua_State* L) -> int {
-                  return Push(L,
-                              SceneResourcesManager::LoadSceneAsync(
-                                  Arg<S>(L, 1), CallbackArg<void(S)>(L, 2),
-                                  Opt<engine::LoadSceneMode>(L, 3, engine::LoadSceneMode::Single)));
-                })
+      .Function(
+          "LoadSceneAsync",
+          [](lua_State* L) -> int {
+            return Push(L, SceneResourcesManager::LoadSceneAsync(
+                               Arg<S>(L, 1), CallbackArg<void(S)>(L, 2),
+                               Opt<engine::LoadSceneMode>(L, 3, engine::LoadSceneMode::Single)));
+          },
+          engine::LuaSig(
+              "(name: string, onLoaded?: fun(sceneName: string), mode?: integer) -> boolean"))
       .Function("GenerateSceneObject",
                 [](const S& name) { SceneResourcesManager::GenerateSceneObject(name); });
 }
@@ -117,12 +119,14 @@ void InstallSummaryModel(engine::LuaEnv& env) {
 
 void InstallGameManager(engine::LuaEnv& env) {
   auto type = env.ExposeType<GameManager>("GameManager");
-  type.Property("onStartGameCallback",
-                [](lua_State* L) -> int {
-                  GameManager* g = Arg<GameManager*>(L, 1);
-                  if (!g) throw engine::LuaArgError("event read without its object");
-                  return PushMemberEvent(L, g, &GameManager::onStartGameCallback);
-                })
+  type.Property(
+          "onStartGameCallback",
+          [](lua_State* L) -> int {
+            GameManager* g = Arg<GameManager*>(L, 1);
+            if (!g) throw engine::LuaArgError("event read without its object");
+            return PushMemberEvent(L, g, &GameManager::onStartGameCallback);
+          },
+          engine::LuaSig("Event"))
       .Property(
           "localGameStateInfo", [](GameManager* g) { return g->localGameStateInfo; },
           [](GameManager* g, std::shared_ptr<LocalGameStateInfo> store) {
@@ -132,18 +136,24 @@ void InstallGameManager(engine::LuaEnv& env) {
               [](GameManager* g, const S& name) { return g->GetGameStateInfo(name); })
       .Method("StartGame", [](GameManager* g, const S& name) { g->StartGame(name); })
       // The game's catalogue entry as a table; nil without one.
-      .Method("GetAppResInfo", [](lua_State* L) -> int {
-        GameManager* g = Arg<GameManager*>(L, 1);
-        if (!g) throw engine::LuaArgError("method called without its object (use ':')");
-        const auto info = g->GetAppResInfo(Arg<S>(L, 2));
-        return info ? PushRecord(L, *info) : 0;
-      });
+      .Method(
+          "GetAppResInfo",
+          [](lua_State* L) -> int {
+            GameManager* g = Arg<GameManager*>(L, 1);
+            if (!g) throw engine::LuaArgError("method called without its object (use ':')");
+            const auto info = g->GetAppResInfo(Arg<S>(L, 2));
+            return info ? PushRecord(L, *info) : 0;
+          },
+          engine::LuaSig("(gameName: string) -> table?"));
   type.Function("Instance", [] { return GameManager::Instance(); })
       // The installed summary as a table; nil while none is installed.
-      .Function("SummaryInfo", [](lua_State* L) -> int {
-        const auto summary = GameManager::SummaryInfo();
-        return summary ? PushRecord(L, *summary) : 0;
-      });
+      .Function(
+          "SummaryInfo",
+          [](lua_State* L) -> int {
+            const auto summary = GameManager::SummaryInfo();
+            return summary ? PushRecord(L, *summary) : 0;
+          },
+          engine::LuaSig("() -> table?"));
 }
 
 }  // namespace

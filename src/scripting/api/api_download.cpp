@@ -40,29 +40,39 @@ void RunMembers(engine::LuaTypeBuilder<T>& type) {
       .Method("CurrentStateTotalValue", [](T* t) { return t->CurrentStateTotalValue(); })
       .Method("TotalSize", [](T* t) { return t->TotalSize(); })
       .Method("Reset", [](T* t) { t->Reset(); });
-  type.Property("OnUpdate",
-                [](lua_State* L) { return PushMemberEvent(L, Self<T>(L), &T::OnUpdate); });
-  type.Property("OnDone", [](lua_State* L) { return PushMemberEvent(L, Self<T>(L), &T::OnDone); });
+  type.Property(
+      "OnUpdate", [](lua_State* L) { return PushMemberEvent(L, Self<T>(L), &T::OnUpdate); },
+      engine::LuaSig("Event"));
+  type.Property(
+      "OnDone", [](lua_State* L) { return PushMemberEvent(L, Self<T>(L), &T::OnDone); },
+      engine::LuaSig("Event"));
 }
 
 void InstallGameDownloader(engine::LuaEnv& env) {
   using G = GameDownloader;
   auto type = env.ExposeType<G>("GameDownloader");
   RunMembers(type);
-  type.Property("OnError", [](lua_State* L) { return PushMemberEvent(L, Self<G>(L), &G::OnError); })
+  type.Property(
+          "OnError", [](lua_State* L) { return PushMemberEvent(L, Self<G>(L), &G::OnError); },
+          engine::LuaSig("Event"))
       .Property("GamePackName", [](G* g) { return g->GamePackName(); })
       .Method("IsDownload", [](G* g) { return g->IsDownload(); })
       .Method("CurrentStateProgress", [](G* g) { return g->CurrentStateProgress(); })
       .Method("CurrentProgress", [](G* g) { return g->CurrentProgress(); })
       .Method("CancelDownload", [](G* g) { g->CancelDownload(); })
       .Method("AbortDownload", [](G* g) { g->AbortDownload(); })
-      .Method("StartDownload",
-              [](lua_State* L) {
-                return Push(L, Self<G>(L)->StartDownload(UrlGroup(L, 2), Arg<S>(L, 3)));
-              })
-      .Method("StartCheckDownloadSize", [](lua_State* L) {
-        return Push(L, Self<G>(L)->StartCheckDownloadSize(UrlGroup(L, 2), Arg<S>(L, 3)));
-      });
+      .Method(
+          "StartDownload",
+          [](lua_State* L) {
+            return Push(L, Self<G>(L)->StartDownload(UrlGroup(L, 2), Arg<S>(L, 3)));
+          },
+          engine::LuaSig("(urls: string|string[], gamePackName: string) -> boolean"))
+      .Method(
+          "StartCheckDownloadSize",
+          [](lua_State* L) {
+            return Push(L, Self<G>(L)->StartCheckDownloadSize(UrlGroup(L, 2), Arg<S>(L, 3)));
+          },
+          engine::LuaSig("(urls: string|string[], gamePackName: string) -> boolean"));
   env.Expose("GameDownloader.emState")
       .Value("None", std::int64_t{0})
       .Value("VerifyURL", std::int64_t{1})
@@ -79,20 +89,29 @@ void InstallGameDownloader(engine::LuaEnv& env) {
 void InstallManager(engine::LuaEnv& env) {
   using M = GameDownloaderManager;
   auto type = env.ExposeType<M>("GameDownloaderManager");
-  type.Property("OnUpdate",
-                [](lua_State* L) { return PushMemberEvent(L, Self<M>(L), &M::OnUpdate); })
-      .Property("OnDone", [](lua_State* L) { return PushMemberEvent(L, Self<M>(L), &M::OnDone); })
-      .Property("OnError", [](lua_State* L) { return PushMemberEvent(L, Self<M>(L), &M::OnError); })
-      .Method("StartDownload",
-              [](lua_State* L) {
-                Self<M>(L)->StartDownload(UrlGroup(L, 2), Arg<S>(L, 3));
-                return 0;
-              })
-      .Method("StartCheckDownloadSize",
-              [](lua_State* L) {
-                Self<M>(L)->StartCheckDownloadSize(UrlGroup(L, 2), Arg<S>(L, 3));
-                return 0;
-              })
+  type.Property(
+          "OnUpdate", [](lua_State* L) { return PushMemberEvent(L, Self<M>(L), &M::OnUpdate); },
+          engine::LuaSig("Event"))
+      .Property(
+          "OnDone", [](lua_State* L) { return PushMemberEvent(L, Self<M>(L), &M::OnDone); },
+          engine::LuaSig("Event"))
+      .Property(
+          "OnError", [](lua_State* L) { return PushMemberEvent(L, Self<M>(L), &M::OnError); },
+          engine::LuaSig("Event"))
+      .Method(
+          "StartDownload",
+          [](lua_State* L) {
+            Self<M>(L)->StartDownload(UrlGroup(L, 2), Arg<S>(L, 3));
+            return 0;
+          },
+          engine::LuaSig("(urls: string|string[], gamePackName: string)"))
+      .Method(
+          "StartCheckDownloadSize",
+          [](lua_State* L) {
+            Self<M>(L)->StartCheckDownloadSize(UrlGroup(L, 2), Arg<S>(L, 3));
+            return 0;
+          },
+          engine::LuaSig("(urls: string|string[], gamePackName: string)"))
       .Method("CancelDownload", [](M* m, const S& game) { m->CancelDownload(game); })
       .Method("AbortDownload", [](M* m, const S& game) { m->AbortDownload(game); })
       .Method("Reset", [](M* m, const S& game) { m->Reset(game); })
@@ -109,14 +128,18 @@ void InstallUpdater(engine::LuaEnv& env) {
   using U = Updater;
   auto type = env.ExposeType<U>("Updater");
   RunMembers(type);
-  type.Method("StartUpdate",
-              [](lua_State* L) {
-                return Push(L, Self<U>(L)->StartUpdate(UrlGroup(L, 2), Opt<S>(L, 3, S())));
-              })
-      .Method("StartCheckUpdateSize",
-              [](lua_State* L) {
-                return Push(L, Self<U>(L)->StartCheckUpdateSize(UrlGroup(L, 2), Opt<S>(L, 3, S())));
-              })
+  type.Method(
+          "StartUpdate",
+          [](lua_State* L) {
+            return Push(L, Self<U>(L)->StartUpdate(UrlGroup(L, 2), Opt<S>(L, 3, S())));
+          },
+          engine::LuaSig("(urls: string|string[], gameName?: string) -> boolean"))
+      .Method(
+          "StartCheckUpdateSize",
+          [](lua_State* L) {
+            return Push(L, Self<U>(L)->StartCheckUpdateSize(UrlGroup(L, 2), Opt<S>(L, 3, S())));
+          },
+          engine::LuaSig("(urls: string|string[], gameName?: string) -> boolean"))
       .Method("CancelUpdate", [](U* u) { u->CancelUpdate(); })
       .Method("AbortUpdate", [](U* u) { u->AbortUpdate(); });
   type.Function("Instance", [] { return U::Instance(); }).Function("GamePackName", [] {

@@ -28,10 +28,13 @@ T* Self(lua_State* L) {
 
 void InstallObject(engine::LuaEnv& env) {
   auto type = env.ExposeType<Object>("Object");
-  type.Function("Destroy", [](lua_State* L) -> int {
-    engine::Destroy(Self<Object>(L), Opt<float>(L, 2, 0.f));
-    return 0;
-  });
+  type.Function(
+      "Destroy",
+      [](lua_State* L) -> int {
+        engine::Destroy(Self<Object>(L), Opt<float>(L, 2, 0.f));
+        return 0;
+      },
+      engine::LuaSig("(object: Object, delaySeconds?: number)"));
   type.Property(
       "name", [](Object* o) { return o->name(); },
       [](Object* o, std::string name) { o->SetName(name); });
@@ -41,14 +44,19 @@ void InstallSceneObject(engine::LuaEnv& env) {
   auto type = env.ExposeType<SceneObject>("SceneObject");
   type.Function("Find", [](std::string name) { return SceneObject::Find(name); })
       .Function("FindByPath", [](std::string path) { return SceneObject::FindByPath(path); })
-      .Function("FindAllWithTag",
-                [](lua_State* L) -> int {
-                  const auto found = SceneObject::FindAllWithTag(Arg<std::string>(L, 1));
-                  return Push(L, std::vector<SceneObject*>(found.begin(), found.end()));
-                })
-      .Function("Create", [](lua_State* L) -> int {
-        return Push(L, SceneObject::Create(Opt<std::string>(L, 1, "SceneObject")));
-      });
+      .Function(
+          "FindAllWithTag",
+          [](lua_State* L) -> int {
+            const auto found = SceneObject::FindAllWithTag(Arg<std::string>(L, 1));
+            return Push(L, std::vector<SceneObject*>(found.begin(), found.end()));
+          },
+          engine::LuaSig("(tag: string) -> SceneObject[]"))
+      .Function(
+          "Create",
+          [](lua_State* L) -> int {
+            return Push(L, SceneObject::Create(Opt<std::string>(L, 1, "SceneObject")));
+          },
+          engine::LuaSig("(name?: string) -> SceneObject"));
   type.Property("transform", [](SceneObject* o) { return o->transform(); })
       .Property("activeSelf", [](SceneObject* o) { return o->activeSelf(); })
       .Property("activeInHierarchy", [](SceneObject* o) { return o->activeInHierarchy(); })
@@ -69,13 +77,16 @@ void InstallSceneObject(engine::LuaEnv& env) {
               [](SceneObject* o, std::string type) { return o->GetComponent(type); })
       .Method("AddComponent",
               [](SceneObject* o, std::string type) { return o->AddComponent(type); })
-      .Method("GetComponents", [](lua_State* L) -> int {
-        std::vector<Component*> out;
-        for (const auto& c : Self<SceneObject>(L)->components()) {
-          if (!c->IsMarkedForDestroy()) out.push_back(c.get());
-        }
-        return Push(L, out);
-      });
+      .Method(
+          "GetComponents",
+          [](lua_State* L) -> int {
+            std::vector<Component*> out;
+            for (const auto& c : Self<SceneObject>(L)->components()) {
+              if (!c->IsMarkedForDestroy()) out.push_back(c.get());
+            }
+            return Push(L, out);
+          },
+          engine::LuaSig("() -> Component[]"));
 }
 
 void InstallComponents(engine::LuaEnv& env) {
@@ -122,11 +133,13 @@ void InstallTransform(engine::LuaEnv& env) {
           [](Transform* t, Transform* parent) { t->SetParent(parent, true); })
       .Property("childCount", [](Transform* t) { return t->childCount(); })
       .Property("root", [](Transform* t) { return t->root(); })
-      .Method("SetParent",
-              [](lua_State* L) -> int {
-                Self<Transform>(L)->SetParent(Arg<Transform*>(L, 2), Opt<bool>(L, 3, true));
-                return 0;
-              })
+      .Method(
+          "SetParent",
+          [](lua_State* L) -> int {
+            Self<Transform>(L)->SetParent(Arg<Transform*>(L, 2), Opt<bool>(L, 3, true));
+            return 0;
+          },
+          engine::LuaSig("(parent: Transform?, worldPositionStays?: boolean)"))
       .Method("GetChild",
               [](Transform* t, int index) {
                 if (index < 0 || index >= t->childCount()) {
@@ -141,15 +154,20 @@ void InstallTransform(engine::LuaEnv& env) {
       .Method("TransformPoint", [](Transform* t, engine::Vec3 p) { return t->TransformPoint(p); })
       .Method("InverseTransformPoint",
               [](Transform* t, engine::Vec3 p) { return t->InverseTransformPoint(p); })
-      .Method("Translate",
-              [](lua_State* L) -> int {
-                Self<Transform>(L)->Translate(Arg<engine::Vec3>(L, 2), Opt<bool>(L, 3, false));
-                return 0;
-              })
-      .Method("Rotate", [](lua_State* L) -> int {
-        Self<Transform>(L)->Rotate(Arg<engine::Vec3>(L, 2), Opt<bool>(L, 3, false));
-        return 0;
-      });
+      .Method(
+          "Translate",
+          [](lua_State* L) -> int {
+            Self<Transform>(L)->Translate(Arg<engine::Vec3>(L, 2), Opt<bool>(L, 3, false));
+            return 0;
+          },
+          engine::LuaSig("(translation: Vec3, relativeToWorld?: boolean)"))
+      .Method(
+          "Rotate",
+          [](lua_State* L) -> int {
+            Self<Transform>(L)->Rotate(Arg<engine::Vec3>(L, 2), Opt<bool>(L, 3, false));
+            return 0;
+          },
+          engine::LuaSig("(eulerAngles: Vec3, relativeToWorld?: boolean)"));
 }
 
 }  // namespace

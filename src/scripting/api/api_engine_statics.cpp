@@ -122,9 +122,9 @@ void InstallEngineStatics(engine::LuaEnv& env) {
 
   // print already writes info lines; these add the other levels.
   env.Expose("Log")
-      .Function("Info", LogAt(engine::LogLevel::Info))
-      .Function("Warning", LogAt(engine::LogLevel::Warning))
-      .Function("Error", LogAt(engine::LogLevel::Error));
+      .Function("Info", LogAt(engine::LogLevel::Info), engine::LuaSig("(...: any)"))
+      .Function("Warning", LogAt(engine::LogLevel::Warning), engine::LuaSig("(...: any)"))
+      .Function("Error", LogAt(engine::LogLevel::Error), engine::LuaSig("(...: any)"));
 }
 
 }  // namespace mossbay::script_api

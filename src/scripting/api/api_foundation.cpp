@@ -1,5 +1,5 @@
-// The framework helpers for scripts: CoroutineManager, ORVEL.Extensions, SettingReader with the
-// SettingAsset record, StringUtils.
+// The framework helpers for scripts: ORVEL.Extensions, SettingReader with the SettingAsset
+// record, StringUtils.
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +7,6 @@
 #include "engine/core/scene_object.h"
 #include "src/foundation/extensions/extensions.h"
 #include "src/foundation/extensions/string_utils.h"
-#include "src/foundation/routines/coroutine_manager.h"
 #include "src/foundation/settings/setting_asset.h"
 #include "src/foundation/settings/setting_reader.h"
 #include "src/scripting/api/api_installers.h"
@@ -44,89 +43,23 @@ namespace mossbay::script_api {
 
 namespace {
 
-// A list of functions for the one-by-one routines.
-ActionList ToActionList(lua_State* L, int i) {
-  if (!lua_istable(L, i)) engine::lua_detail::ThrowBadArg(L, i, "list of functions");
-  auto list = std::make_shared<std::vector<Action>>();
-  const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, i));
-  for (lua_Integer k = 1; k <= n; ++k) {
-    lua_rawgeti(L, i, k);
-    const bool fn = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-    if (!fn) throw engine::LuaArgError("list of functions expected, item " + std::to_string(k));
-  }
-  for (lua_Integer k = 1; k <= n; ++k) {
-    lua_rawgeti(L, i, k);
-    list->push_back(CallbackArg<void()>(L, -1));
-    lua_pop(L, 1);
-  }
-  return list;
-}
-
-// A routine target: a function, a coroutine, or a table with a Run method.
-bool IsRoutineTarget(lua_State* L, int i) {
-  if (lua_isfunction(L, i) || lua_isthread(L, i)) return true;
-  if (!lua_istable(L, i)) return false;
-  lua_getfield(L, i, "Run");
-  const bool run = lua_isfunction(L, -1);
-  lua_pop(L, 1);
-  return run;
-}
-
-void InstallCoroutineManager(engine::LuaEnv& env) {
-  engine::LuaEnv* owner = &env;
-  env.Expose("CoroutineManager")
-      .Value("MaxRunningCoroutinesCount", std::int64_t{CoroutineManager::MaxRunningCoroutinesCount})
-      // DoAction(routine) answers the routine's id; DoAction({f1, f2, ...}) runs one a frame.
-      .Function("DoAction",
-                [owner](lua_State* L) -> int {
-                  CoroutineManager* manager = CoroutineManager::Instance();
-                  if (IsRoutineTarget(L, 1)) {
-                    auto body = owner->MakeRoutine(Arg<engine::LuaValue>(L, 1));
-                    CoroutineRunner* runner = manager->runner();
-                    if (!body || !runner) return Push(L, std::int64_t{0});
-                    return Push(L,
-                                static_cast<std::int64_t>(runner->StartRoutine(std::move(body))));
-                  }
-                  manager->DoAction(ToActionList(L, 1));
-                  return 0;
-                })
-      .Function("DoActionWithDelay",
-                [](lua_State* L) -> int {
-                  CoroutineManager::Instance()->DoActionWithDelay(ToActionList(L, 1),
-                                                                  Arg<float>(L, 2));
-                  return 0;
-                })
-      .Function("QueueAction",
-                [](lua_State* L) -> int {
-                  CoroutineManager::Instance()->QueueAction(Arg<std::string>(L, 1),
-                                                            CallbackArg<void()>(L, 2));
-                  return 0;
-                })
-      .Function("ImmediateAction",
-                [](lua_State* L) -> int {
-                  CoroutineManager::Instance()->ImmediateAction(CallbackArg<void()>(L, 1));
-                  return 0;
-                })
-      .Function("ClearQueue",
-                [](std::string taskName) { CoroutineManager::Instance()->ClearQueue(taskName); });
-}
-
 void InstallExtensions(engine::LuaEnv& env) {
   using X = ORVEL::Extensions;
   env.Expose("ORVEL.Extensions")
       // "a/b/c" for a scene object, "/a/b/c" for a transform, "" for nil.
-      .Function("GetHierarchyPath",
-                [](lua_State* L) -> int {
-                  engine::Object* o = Arg<engine::Object*>(L, 1);
-                  if (auto* t = dynamic_cast<engine::Transform*>(o)) {
-                    return Push(L, X::GetHierarchyPath(t));
-                  }
-                  if (o && !dynamic_cast<engine::SceneObject*>(o)) {
-                    throw engine::LuaArgError("scene object or transform expected");
-                  }
-                  return Push(L, X::GetHierarchyPath(static_cast<engine::SceneObject*>(o)));
-                })
+      .Function(
+          "GetHierarchyPath",
+          [](lua_State* L) -> int {
+            engine::Object* o = Arg<engine::Object*>(L, 1);
+            if (auto* t = dynamic_cast<engine::Transform*>(o)) {
+              return Push(L, X::GetHierarchyPath(t));
+            }
+            if (o && !dynamic_cast<engine::SceneObject*>(o)) {
+              throw engine::LuaArgError("scene object or transform expected");
+            }
+            return Push(L, X::GetHierarchyPath(static_cast<engine::SceneObject*>(o)));
+          },
+          engine::LuaSig("(object: SceneObject|Transform|nil) -> string"))
       .Function("FindByHierarchyPath",
                 [](std::string path) { return X::FindByHierarchyPath(path); })
       // By registered type name.
@@ -136,38 +69,45 @@ void InstallExtensions(engine::LuaEnv& env) {
                   engine::Component* found = c->sceneObject()->GetComponent(type);
                   return found ? found : c->sceneObject()->AddComponent(type);
                 })
-      .Function("GetRandom",
-                [](lua_State* L) -> int {
-                  if (!lua_istable(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "array table");
-                  const auto n = static_cast<std::size_t>(lua_rawlen(L, 1));
-                  if (n == 0) return 0;
-                  lua_rawgeti(L, 1, static_cast<lua_Integer>(mossbay::detail::RandomIndex(n) + 1));
-                  return 1;
-                })
+      .Function(
+          "GetRandom",
+          [](lua_State* L) -> int {
+            if (!lua_istable(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "array table");
+            const auto n = static_cast<std::size_t>(lua_rawlen(L, 1));
+            if (n == 0) return 0;
+            lua_rawgeti(L, 1, static_cast<lua_Integer>(mossbay::detail::RandomIndex(n) + 1));
+            return 1;
+          },
+          engine::LuaSig("(list: any[]) -> any"))
       // nil, an empty table and an empty string count as empty.
-      .Function("IsEmpty",
-                [](lua_State* L) -> int {
-                  bool empty = lua_isnoneornil(L, 1);
-                  if (lua_istable(L, 1)) {
-                    lua_pushnil(L);
-                    empty = lua_next(L, 1) == 0;
-                  } else if (lua_type(L, 1) == LUA_TSTRING) {
-                    empty = lua_rawlen(L, 1) == 0;
-                  }
-                  lua_settop(L, 0);
-                  return Push(L, empty);
-                })
-      .Function("IsNotEmpty", [](lua_State* L) -> int {
-        bool empty = lua_isnoneornil(L, 1);
-        if (lua_istable(L, 1)) {
-          lua_pushnil(L);
-          empty = lua_next(L, 1) == 0;
-        } else if (lua_type(L, 1) == LUA_TSTRING) {
-          empty = lua_rawlen(L, 1) == 0;
-        }
-        lua_settop(L, 0);
-        return Push(L, !empty);
-      });
+      .Function(
+          "IsEmpty",
+          [](lua_State* L) -> int {
+            bool empty = lua_isnoneornil(L, 1);
+            if (lua_istable(L, 1)) {
+              lua_pushnil(L);
+              empty = lua_next(L, 1) == 0;
+            } else if (lua_type(L, 1) == LUA_TSTRING) {
+              empty = lua_rawlen(L, 1) == 0;
+            }
+            lua_settop(L, 0);
+            return Push(L, empty);
+          },
+          engine::LuaSig("(value: any) -> boolean"))
+      .Function(
+          "IsNotEmpty",
+          [](lua_State* L) -> int {
+            bool empty = lua_isnoneornil(L, 1);
+            if (lua_istable(L, 1)) {
+              lua_pushnil(L);
+              empty = lua_next(L, 1) == 0;
+            } else if (lua_type(L, 1) == LUA_TSTRING) {
+              empty = lua_rawlen(L, 1) == 0;
+            }
+            lua_settop(L, 0);
+            return Push(L, !empty);
+          },
+          engine::LuaSig("(value: any) -> boolean"));
   // DistinctBy takes a key function, which only Lua can call: written in Lua over the array.
   env.Run(R"(
     local ext = ORVEL.Extensions
@@ -181,6 +121,8 @@ void InstallExtensions(engine::LuaEnv& env) {
       return out
     end)",
           "=ORVEL.Extensions");
+  env.Expose("ORVEL.Extensions")
+      .Describe("DistinctBy", engine::LuaSig("(source: any[], key: fun(item: any): any) -> any[]"));
 }
 
 template <class M>
@@ -234,7 +176,6 @@ void InstallStringUtils(engine::LuaEnv& env) {
 }  // namespace
 
 void InstallFoundation(engine::LuaEnv& env) {
-  InstallCoroutineManager(env);
   InstallExtensions(env);
   InstallSettings(env);
   InstallStringUtils(env);

@@ -1,20 +1,28 @@
 // Private to src/scripting/api: one installer per area, each filling its global tables.
 #pragma once
 
+#include <string>
+
 #include "engine/lua/lua_env.h"
 
 namespace mossbay::script_api {
 
-void InstallEngineObjects(engine::LuaEnv& env);  // Object, SceneObject, Component, Transform
-void InstallEngineStatics(engine::LuaEnv& env);  // Time, Input, Screen, Log
-void InstallFoundation(engine::LuaEnv& env);     // CoroutineManager, ORVEL.Extensions, ...
-void InstallQZUtils(engine::LuaEnv& env);        // events, sources, sends, ads, promotion
-void InstallQZUtilsDevice(engine::LuaEnv& env);  // device facts, files, maths, geometry
-void InstallBridgeTypes(engine::LuaEnv& env);    // QZApplication, QZSound2D, QZAdUtils, ...
-void InstallAssets(engine::LuaEnv& env);         // text assets, textures, sprites, loads
-void InstallTextures(engine::LuaEnv& env);       // the texture cache and sprite data
-void InstallStates(engine::LuaEnv& env);         // local game states
-void InstallDownloads(engine::LuaEnv& env);      // game downloads, the queue, the updater
-void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
+void InstallEngineObjects(engine::LuaEnv& env);   // Object, SceneObject, Component, Transform
+void InstallEngineStatics(engine::LuaEnv& env);   // Time, Input, Screen, Log
+void InstallFoundation(engine::LuaEnv& env);      // CoroutineManager, ORVEL.Extensions, ...
+void InstallQZUtils(engine::LuaEnv& env);         // events, sources, sends, ads, promotion
+void InstallQZUtilsDevice(engine::LuaEnv& env);   // device facts, files, maths, geometry
+void InstallBridgeTypes(engine::LuaEnv& env);     // QZApplication, QZSound2D, QZAdUtils, ...
+void InstallAssets(engine::LuaEnv& env);          // text assets, textures, sprites, loads
+void InstallTextures(engine::LuaEnv& env);        // the texture cache and sprite data
+void InstallStates(engine::LuaEnv& env);          // local game states
+void InstallDownloads(engine::LuaEnv& env);       // game downloads, the queue, the updater
+void InstallContent(engine::LuaEnv& env);         // bundle managers, facades, GameManager
+void InstallRoutines(engine::LuaEnv& env);        // CoroutineManager, CoroutineRunner
+void InstallEngineServices(engine::LuaEnv& env);  // PreferenceStore, WebRequest, Scenes, ...
+
+// A web request's address as scripts may use it: http(s) as given, a file address only below
+// the app's own folders; anything else throws LuaArgError.
+std::string CheckedRequestUrl(const std::string& url);
 
 }  // namespace mossbay::script_api

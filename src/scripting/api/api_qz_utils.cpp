@@ -57,22 +57,29 @@ void InstallSources(engine::LuaEnv& env) {
 void InstallSends(engine::LuaEnv& env) {
   env.Expose("QZUtils")
       .Value("ACTION_MESSAGE_SEPARATOR", S(Q::ACTION_MESSAGE_SEPARATOR[0]))
-      .Function("CallAction_Void",
-                [](lua_State* L) -> int {
-                  Q::CallAction_Void(Arg<int>(L, 1), Opt<S>(L, 2, {}));
-                  return 0;
-                })
-      .Function("CallAction_Retstr",
-                [](lua_State* L) -> int {
-                  return Push(L, Q::CallAction_Retstr(Arg<int>(L, 1), Opt<S>(L, 2, {})));
-                })
+      .Function(
+          "CallAction_Void",
+          [](lua_State* L) -> int {
+            Q::CallAction_Void(Arg<int>(L, 1), Opt<S>(L, 2, {}));
+            return 0;
+          },
+          engine::LuaSig("(action: integer, param?: string)"))
+      .Function(
+          "CallAction_Retstr",
+          [](lua_State* L) -> int {
+            return Push(L, Q::CallAction_Retstr(Arg<int>(L, 1), Opt<S>(L, 2, {})));
+          },
+          engine::LuaSig("(action: integer, param?: string) -> string"))
       // The callback receives (callbackTag, value).
-      .Function("CallAction_Void_Callback",
-                [](lua_State* L) -> int {
-                  Q::CallAction_Void_Callback(Arg<int>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
-                                              CallbackArg<void(int, S)>(L, 4));
-                  return 0;
-                })
+      .Function(
+          "CallAction_Void_Callback",
+          [](lua_State* L) -> int {
+            Q::CallAction_Void_Callback(Arg<int>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
+                                        CallbackArg<void(int, S)>(L, 4));
+            return 0;
+          },
+          engine::LuaSig("(action: integer, callbackTag: integer, param?: string, callback?: "
+                         "fun(callbackTag: integer, value: string))"))
       .Function("Native_Callback", [](S param) { Q::Native_Callback(param); })
       .Function("Broadcast", [](S funcName) { Q::Broadcast(funcName); });
 }
@@ -91,13 +98,15 @@ void InstallAds(engine::LuaEnv& env) {
       .Value("ADSIZE_IAB_BANNER", S(1, Q::ADSIZE_IAB_BANNER))
       .Value("ADSIZE_IAB_LEADERBOARD", S(1, Q::ADSIZE_IAB_LEADERBOARD))
       .Value("ADSIZE_BANNER_AUTO", S(1, Q::ADSIZE_BANNER_AUTO))
-      .Function("ShowAds",
-                [](lua_State* L) -> int {
-                  const S size = Arg<S>(L, 2);
-                  if (size.size() != 1) throw engine::LuaArgError("ad size is one character");
-                  Q::ShowAds(Arg<S>(L, 1), size[0], Arg<int>(L, 3), Arg<int>(L, 4));
-                  return 0;
-                })
+      .Function(
+          "ShowAds",
+          [](lua_State* L) -> int {
+            const S size = Arg<S>(L, 2);
+            if (size.size() != 1) throw engine::LuaArgError("ad size is one character");
+            Q::ShowAds(Arg<S>(L, 1), size[0], Arg<int>(L, 3), Arg<int>(L, 4));
+            return 0;
+          },
+          engine::LuaSig("(id: string, size: string, x: integer, y: integer)"))
       .Function("HideAds", &Q::HideAds)
       .Function("IsAdsVisible", &Q::IsAdsVisible)
       .Function("IsAdsReallyVisible", &Q::IsAdsReallyVisible)
@@ -121,16 +130,19 @@ void InstallAds(engine::LuaEnv& env) {
       .Function("ShowOfferwall", &Q::ShowOfferwall)
       .Function("CheckOfferwallRewardOnStartup", &Q::CheckOfferwallRewardOnStartup)
       .Function("GetOnOfferwallCallbackInvokeListCount", &Q::GetOnOfferwallCallbackInvokeListCount)
-      .Function("PlayGetFreeRewardVideo",
-                [](lua_State* L) -> int {
-                  Q::PlayGetFreeRewardVideo(Arg<S>(L, 1), Opt<bool>(L, 2, true));
-                  return 0;
-                })
-      .Function("IsGetFreeRewardVideoReady",
-                [](lua_State* L) -> int {
-                  return Push(
-                      L, Q::IsGetFreeRewardVideoReady(Opt<bool>(L, 1, true), Opt<S>(L, 2, {})));
-                })
+      .Function(
+          "PlayGetFreeRewardVideo",
+          [](lua_State* L) -> int {
+            Q::PlayGetFreeRewardVideo(Arg<S>(L, 1), Opt<bool>(L, 2, true));
+            return 0;
+          },
+          engine::LuaSig("(lockKey: string, showLoading?: boolean)"))
+      .Function(
+          "IsGetFreeRewardVideoReady",
+          [](lua_State* L) -> int {
+            return Push(L, Q::IsGetFreeRewardVideoReady(Opt<bool>(L, 1, true), Opt<S>(L, 2, {})));
+          },
+          engine::LuaSig("(showTips?: boolean, source?: string) -> boolean"))
       .Function("IsGetFreeUnlocked", [](S key) { return Q::IsGetFreeUnlocked(key); })
       .Function("SetGetFreeUnlocked", [](S key, bool v) { Q::SetGetFreeUnlocked(key, v); })
       .Function("ClearGetFreeUnlocked", &Q::ClearGetFreeUnlocked)
@@ -153,15 +165,17 @@ void InstallPromote(engine::LuaEnv& env) {
       .Function("ShowMoreGame", &Q::ShowMoreGame)
       .Function("HideMoreGame", &Q::HideMoreGame)
       .Function("ShowPromoteInter", &Q::ShowPromoteInter)
-      .Function("ShowMoreGameButton",
-                [](lua_State* L) -> int {
-                  const S color = Opt<S>(L, 7, S(1, Q::MOREGAME_TEXT_COLOR_WHITE));
-                  if (color.size() != 1) throw engine::LuaArgError("text colour is one character");
-                  Q::ShowMoreGameButton(Arg<int>(L, 1), Arg<int>(L, 2), Arg<int>(L, 3),
-                                        Arg<int>(L, 4), Arg<S>(L, 5), Arg<S>(L, 6), color[0],
-                                        Opt<bool>(L, 8, false));
-                  return 0;
-                })
+      .Function(
+          "ShowMoreGameButton",
+          [](lua_State* L) -> int {
+            const S color = Opt<S>(L, 7, S(1, Q::MOREGAME_TEXT_COLOR_WHITE));
+            if (color.size() != 1) throw engine::LuaArgError("text colour is one character");
+            Q::ShowMoreGameButton(Arg<int>(L, 1), Arg<int>(L, 2), Arg<int>(L, 3), Arg<int>(L, 4),
+                                  Arg<S>(L, 5), Arg<S>(L, 6), color[0], Opt<bool>(L, 8, false));
+            return 0;
+          },
+          engine::LuaSig("(x: integer, y: integer, w: integer, h: integer, thisAppId: string, "
+                         "defUrl: string, textColor?: string, clickCallback?: boolean)"))
       .Function("HideMoreGameButton", &Q::HideMoreGameButton)
       .Function("UpdateMoreGameData", [](S id) { Q::UpdateMoreGameData(id); })
       .Function("ShowMoreGameDialog", [](S id, S url) { Q::ShowMoreGameDialog(id, url); })

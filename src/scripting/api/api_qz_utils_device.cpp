@@ -32,11 +32,13 @@ void InstallDevice(engine::LuaEnv& env) {
   env.Expose("QZUtils")
       .Function("Start", &Q::Start)
       .Function("IsFirstRunAfterInstall", &Q::IsFirstRunAfterInstall)
-      .Function("SetOrvelNativeAndroidVersion",
-                [](lua_State* L) -> int {
-                  Q::SetOrvelNativeAndroidVersion(Opt<int>(L, 1, 2));
-                  return 0;
-                })
+      .Function(
+          "SetOrvelNativeAndroidVersion",
+          [](lua_State* L) -> int {
+            Q::SetOrvelNativeAndroidVersion(Opt<int>(L, 1, 2));
+            return 0;
+          },
+          engine::LuaSig("(version?: integer)"))
       .Function("GetChannelName", &Q::GetChannelName)
       .Function("GetThisAppVerName", &Q::GetThisAppVerName)
       .Function("GetAppBundleID", &Q::GetAppBundleID)
@@ -65,59 +67,77 @@ void InstallDevice(engine::LuaEnv& env) {
 
 void InstallSystemUi(engine::LuaEnv& env) {
   env.Expose("QZUtils")
-      .Function("OpenURL",
-                [](lua_State* L) -> int {
-                  Q::OpenURL(Arg<S>(L, 1), Opt<bool>(L, 2, false));
-                  return 0;
-                })
+      .Function(
+          "OpenURL",
+          [](lua_State* L) -> int {
+            Q::OpenURL(Arg<S>(L, 1), Opt<bool>(L, 2, false));
+            return 0;
+          },
+          engine::LuaSig("(url: string, openInApp?: boolean)"))
       // SendEMail(allInOne) or SendEMail(to, subject, content?, attachment?).
-      .Function("SendEMail",
-                [](lua_State* L) -> int {
-                  if (lua_gettop(L) <= 1) {
-                    Q::SendEMail(Arg<S>(L, 1));
-                  } else {
-                    Q::SendEMail(Arg<S>(L, 1), Arg<S>(L, 2), Opt<S>(L, 3, {}), Opt<S>(L, 4, {}));
-                  }
-                  return 0;
-                })
-      .Function("ShowMessageBox",
-                [](lua_State* L) -> int {
-                  if (lua_gettop(L) <= 1) {
-                    Q::ShowMessageBox(Arg<S>(L, 1));
-                  } else {
-                    Q::ShowMessageBox(Arg<S>(L, 1), Arg<S>(L, 2));
-                  }
-                  return 0;
-                })
+      .Function(
+          "SendEMail",
+          [](lua_State* L) -> int {
+            if (lua_gettop(L) <= 1) {
+              Q::SendEMail(Arg<S>(L, 1));
+            } else {
+              Q::SendEMail(Arg<S>(L, 1), Arg<S>(L, 2), Opt<S>(L, 3, {}), Opt<S>(L, 4, {}));
+            }
+            return 0;
+          },
+          engine::LuaSig(
+              "(toAddressOrAll: string, subject?: string, content?: string, attachment?: string)"))
+      .Function(
+          "ShowMessageBox",
+          [](lua_State* L) -> int {
+            if (lua_gettop(L) <= 1) {
+              Q::ShowMessageBox(Arg<S>(L, 1));
+            } else {
+              Q::ShowMessageBox(Arg<S>(L, 1), Arg<S>(L, 2));
+            }
+            return 0;
+          },
+          engine::LuaSig("(titleOrMessage: string, message?: string)"))
       // (titleAndMessage, tag, fn) or (title, message, tag, fn); fn receives (tag, answer).
-      .Function("ShowMessageBoxYesNo",
-                [](lua_State* L) -> int {
-                  if (lua_type(L, 2) == LUA_TNUMBER) {
-                    Q::ShowMessageBoxYesNo(Arg<S>(L, 1), Arg<int>(L, 2),
-                                           CallbackArg<void(int, S)>(L, 3));
-                  } else {
-                    Q::ShowMessageBoxYesNo(Arg<S>(L, 1), Arg<S>(L, 2), Arg<int>(L, 3),
-                                           CallbackArg<void(int, S)>(L, 4));
-                  }
-                  return 0;
-                })
-      .Function("ShowARCamera",
-                [](lua_State* L) -> int {
-                  Q::ShowARCamera(Arg<int>(L, 1), Arg<S>(L, 2), Opt<bool>(L, 3, true),
-                                  Opt<bool>(L, 4, false), Opt<bool>(L, 5, false),
-                                  Opt<bool>(L, 6, false), CallbackArg<void(int, S)>(L, 7),
-                                  Opt<bool>(L, 8, false), Opt<S>(L, 9, {}));
-                  return 0;
-                })
+      .Function(
+          "ShowMessageBoxYesNo",
+          [](lua_State* L) -> int {
+            if (lua_type(L, 2) == LUA_TNUMBER) {
+              Q::ShowMessageBoxYesNo(Arg<S>(L, 1), Arg<int>(L, 2), CallbackArg<void(int, S)>(L, 3));
+            } else {
+              Q::ShowMessageBoxYesNo(Arg<S>(L, 1), Arg<S>(L, 2), Arg<int>(L, 3),
+                                     CallbackArg<void(int, S)>(L, 4));
+            }
+            return 0;
+          },
+          engine::LuaSig("(titleOrMessage: string, messageOrTag: string|integer, tagOrCallback: "
+                         "integer|fun(tag: integer, answer: string), callback?: fun(tag: integer, "
+                         "answer: string))"))
+      .Function(
+          "ShowARCamera",
+          [](lua_State* L) -> int {
+            Q::ShowARCamera(Arg<int>(L, 1), Arg<S>(L, 2), Opt<bool>(L, 3, true),
+                            Opt<bool>(L, 4, false), Opt<bool>(L, 5, false), Opt<bool>(L, 6, false),
+                            CallbackArg<void(int, S)>(L, 7), Opt<bool>(L, 8, false),
+                            Opt<S>(L, 9, {}));
+            return 0;
+          },
+          engine::LuaSig(
+              "(callbackTag: integer, topFileName: string, topTouchAble?: boolean, topFullscreen?: "
+              "boolean, bgTouchAble?: boolean, bgFullscreen?: boolean, callback?: fun(callbackTag: "
+              "integer, value: string), cameraFrame?: boolean, otherParams?: string)"))
       .Function("RequestCameraPermission", &Q::RequestCameraPermission)
       .Function("RegisterNotification", &Q::RegisterNotification)
       .Function("ClearAllLocalNotifications", &Q::ClearAllLocalNotifications)
-      .Function("AddLocalNotification",
-                [](lua_State* L) -> int {
-                  Q::AddLocalNotification(Arg<S>(L, 1), Arg<float>(L, 2), Opt<bool>(L, 3, false),
-                                          Opt<S>(L, 4, "notifi.mp3"));
-                  return 0;
-                })
+      .Function(
+          "AddLocalNotification",
+          [](lua_State* L) -> int {
+            Q::AddLocalNotification(Arg<S>(L, 1), Arg<float>(L, 2), Opt<bool>(L, 3, false),
+                                    Opt<S>(L, 4, "notifi.mp3"));
+            return 0;
+          },
+          engine::LuaSig("(notifiText: string, waitSecond: number, clearAllNotifi?: boolean, "
+                         "soundFileName?: string)"))
       .Function("AddCommonLocalNotifications",
                 [](S a, S b, S c) { Q::AddCommonLocalNotifications(a, b, c); })
       .Function("getRandomString", [](S s) { return Q::getRandomString(s); })
@@ -133,13 +153,15 @@ void InstallSystemUi(engine::LuaEnv& env) {
       .Function("HideHuaweiSignInButton", &Q::HideHuaweiSignInButton)
       .Function("PlayUIImpactFeedback", &Q::PlayUIImpactFeedback)
       // CanClick(key?, t?): a number first is the window alone.
-      .Function("CanClick",
-                [](lua_State* L) -> int {
-                  if (lua_type(L, 1) == LUA_TSTRING) {
-                    return Push(L, Q::CanClick(Arg<S>(L, 1), Opt<float>(L, 2, 0.5f)));
-                  }
-                  return Push(L, Q::CanClick(Opt<float>(L, 1, 0.5f)));
-                })
+      .Function(
+          "CanClick",
+          [](lua_State* L) -> int {
+            if (lua_type(L, 1) == LUA_TSTRING) {
+              return Push(L, Q::CanClick(Arg<S>(L, 1), Opt<float>(L, 2, 0.5f)));
+            }
+            return Push(L, Q::CanClick(Opt<float>(L, 1, 0.5f)));
+          },
+          engine::LuaSig("(keyOrInterval?: string|number, interval?: number) -> boolean"))
       .Function("Md5", [](S s) { return Q::Md5(s); });
 }
 
@@ -149,39 +171,54 @@ void InstallFiles(engine::LuaEnv& env) {
       .Function("ReadStreamingAssetsFileAllText",
                 [](S p) { return Q::ReadStreamingAssetsFileAllText(p); })
       // Property lists as tables; nil when missing or of the wrong root kind.
-      .Function("ReadStreamingAssetsPlist",
-                [](lua_State* L) -> int {
-                  return PushPlist(L, Q::ReadStreamingAssetsPlist(Arg<S>(L, 1)));
-                })
-      .Function("ReadStreamingAssetsPlistArray",
-                [](lua_State* L) -> int {
-                  return PushPlist(L, Q::ReadStreamingAssetsPlistArray(Arg<S>(L, 1)));
-                })
+      .Function(
+          "ReadStreamingAssetsPlist",
+          [](lua_State* L) -> int {
+            return PushPlist(L, Q::ReadStreamingAssetsPlist(Arg<S>(L, 1)));
+          },
+          engine::LuaSig("(path: string) -> table?"))
+      .Function(
+          "ReadStreamingAssetsPlistArray",
+          [](lua_State* L) -> int {
+            return PushPlist(L, Q::ReadStreamingAssetsPlistArray(Arg<S>(L, 1)));
+          },
+          engine::LuaSig("(path: string) -> table?"))
       .Function(
           "GetWritableFolderPath",
-          [](lua_State* L) -> int { return Push(L, Q::GetWritableFolderPath(Opt<S>(L, 1, {}))); })
+          [](lua_State* L) -> int { return Push(L, Q::GetWritableFolderPath(Opt<S>(L, 1, {}))); },
+          engine::LuaSig("(subFolder?: string) -> string"))
       .Function(
           "GetCachesFolderPath",
-          [](lua_State* L) -> int { return Push(L, Q::GetCachesFolderPath(Opt<S>(L, 1, {}))); })
+          [](lua_State* L) -> int { return Push(L, Q::GetCachesFolderPath(Opt<S>(L, 1, {}))); },
+          engine::LuaSig("(subFolder?: string) -> string"))
       .Function("GetTemporaryFolderPath", &Q::GetTemporaryFolderPath)
-      .Function("CreateFileName",
-                [](lua_State* L) -> int {
-                  return Push(L, Q::CreateFileName(Arg<S>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
-                                                   Opt<int>(L, 4, 3)));
-                })
-      .Function("CreateFileList",
-                [](lua_State* L) -> int {
-                  const auto list =
-                      Q::CreateFileList(Arg<S>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
-                                        Opt<int>(L, 4, 1), Opt<int>(L, 5, 3));
-                  std::vector<S> out;
-                  for (int i = 0; i < list.size(); ++i) out.push_back(list[i]);
-                  return Push(L, out);
-                })
-      .Function("QueryAllFilePaths", [](lua_State* L) -> int {
-        return Push(L, Q::QueryAllFilePaths(Arg<S>(L, 1), Opt<bool>(L, 2, false),
-                                            Opt<std::vector<S>>(L, 3, {})));
-      });
+      .Function(
+          "CreateFileName",
+          [](lua_State* L) -> int {
+            return Push(L, Q::CreateFileName(Arg<S>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
+                                             Opt<int>(L, 4, 3)));
+          },
+          engine::LuaSig(
+              "(path: string, no: integer, suffix?: string, minDigits?: integer) -> string"))
+      .Function(
+          "CreateFileList",
+          [](lua_State* L) -> int {
+            const auto list = Q::CreateFileList(Arg<S>(L, 1), Arg<int>(L, 2), Opt<S>(L, 3, {}),
+                                                Opt<int>(L, 4, 1), Opt<int>(L, 5, 3));
+            std::vector<S> out;
+            for (int i = 0; i < list.size(); ++i) out.push_back(list[i]);
+            return Push(L, out);
+          },
+          engine::LuaSig("(path: string, count: integer, suffix?: string, startNo?: integer, "
+                         "minDigits?: integer) -> string[]"))
+      .Function(
+          "QueryAllFilePaths",
+          [](lua_State* L) -> int {
+            return Push(L, Q::QueryAllFilePaths(Arg<S>(L, 1), Opt<bool>(L, 2, false),
+                                                Opt<std::vector<S>>(L, 3, {})));
+          },
+          engine::LuaSig(
+              "(folder: string, recursive?: boolean, extensions?: string[]) -> string[]"));
 }
 
 void InstallMaths(engine::LuaEnv& env) {
@@ -189,59 +226,72 @@ void InstallMaths(engine::LuaEnv& env) {
       .Function("HighPerformanceSin", &Q::HighPerformanceSin)
       .Function("HighPerformanceCos", &Q::HighPerformanceCos)
       .Function("Sqrt", &Q::Sqrt)
-      .Function("Clamp",
-                [](lua_State* L) -> int {
-                  return Push(L, Q::Clamp(Arg<float>(L, 1), Arg<float>(L, 2), Arg<float>(L, 3),
-                                          Arg<float>(L, 4), Opt<float>(L, 5, 2.f)));
-                })
-      .Function("Hue2RGB",
-                [](lua_State* L) -> int {
-                  return Push(L, Q::Hue2RGB(Arg<int>(L, 1), Opt<float>(L, 2, 1.f)));
-                })
+      .Function(
+          "Clamp",
+          [](lua_State* L) -> int {
+            return Push(L, Q::Clamp(Arg<float>(L, 1), Arg<float>(L, 2), Arg<float>(L, 3),
+                                    Arg<float>(L, 4), Opt<float>(L, 5, 2.f)));
+          },
+          engine::LuaSig("(value: number, min: number, max: number, bufferFactor: number, "
+                         "damping?: number) -> number"))
+      .Function(
+          "Hue2RGB",
+          [](lua_State* L) -> int {
+            return Push(L, Q::Hue2RGB(Arg<int>(L, 1), Opt<float>(L, 2, 1.f)));
+          },
+          engine::LuaSig("(hue: integer, alpha?: number) -> Color"))
       .Function("RGB2Hue", [](engine::Color c) { return Q::RGB2Hue(c); })
       .Function("RandomInt", &Q::RandomInt)
       .Function("GetSystemYMDHMS", &Q::GetSystemYMDHMS)
       .Function("GetSystemYMD", &Q::GetSystemYMD)
       // Numbers, 2D and 3D vectors (a table with z is 3D).
-      .Function("Dp2Pixel",
-                [](lua_State* L) -> int {
-                  if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Dp2Pixel(Arg<float>(L, 1)));
-                  lua_getfield(L, 1, "z");
-                  const bool is3 = !lua_isnil(L, -1);
-                  lua_pop(L, 1);
-                  return is3 ? Push(L, Q::Dp2Pixel(Arg<Vec3>(L, 1)))
-                             : Push(L, Q::Dp2Pixel(Arg<Vec2>(L, 1)));
-                })
-      .Function("Pixel2Dp",
-                [](lua_State* L) -> int {
-                  if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Pixel2Dp(Arg<float>(L, 1)));
-                  lua_getfield(L, 1, "z");
-                  const bool is3 = !lua_isnil(L, -1);
-                  lua_pop(L, 1);
-                  return is3 ? Push(L, Q::Pixel2Dp(Arg<Vec3>(L, 1)))
-                             : Push(L, Q::Pixel2Dp(Arg<Vec2>(L, 1)));
-                })
+      .Function(
+          "Dp2Pixel",
+          [](lua_State* L) -> int {
+            if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Dp2Pixel(Arg<float>(L, 1)));
+            lua_getfield(L, 1, "z");
+            const bool is3 = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            return is3 ? Push(L, Q::Dp2Pixel(Arg<Vec3>(L, 1)))
+                       : Push(L, Q::Dp2Pixel(Arg<Vec2>(L, 1)));
+          },
+          engine::LuaSig("(value: number|Vec2|Vec3) -> number|Vec2|Vec3"))
+      .Function(
+          "Pixel2Dp",
+          [](lua_State* L) -> int {
+            if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Pixel2Dp(Arg<float>(L, 1)));
+            lua_getfield(L, 1, "z");
+            const bool is3 = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            return is3 ? Push(L, Q::Pixel2Dp(Arg<Vec3>(L, 1)))
+                       : Push(L, Q::Pixel2Dp(Arg<Vec2>(L, 1)));
+          },
+          engine::LuaSig("(value: number|Vec2|Vec3) -> number|Vec2|Vec3"))
       .Function("IsPointInPoly",
                 [](Vec2 p, std::vector<Vec2> poly) { return Q::IsPointInPoly(p, poly); })
       // Answers (onSegment, closest, distance).
-      .Function("ClosestPointOnLine",
-                [](lua_State* L) -> int {
-                  Vec2 closest{0};
-                  float distance = 0;
-                  const bool on = Q::ClosestPointOnLine(Arg<Vec2>(L, 1), Arg<Vec2>(L, 2),
-                                                        Arg<Vec2>(L, 3), closest, distance);
-                  return Push(L, on, closest, distance);
-                })
+      .Function(
+          "ClosestPointOnLine",
+          [](lua_State* L) -> int {
+            Vec2 closest{0};
+            float distance = 0;
+            const bool on = Q::ClosestPointOnLine(Arg<Vec2>(L, 1), Arg<Vec2>(L, 2), Arg<Vec2>(L, 3),
+                                                  closest, distance);
+            return Push(L, on, closest, distance);
+          },
+          engine::LuaSig("(point: Vec2, a: Vec2, b: Vec2) -> boolean, Vec2, number"))
       .Function("IsPointOnLine", &Q::IsPointOnLine)
       .Function("CalcLineIntersection", &Q::CalcLineIntersection)
       .Function("CalcIncludedAngle",
                 [](Vec3 from, Vec3 to) { return Q::CalcIncludedAngle(from, to); })
-      .Function("OptimizePolygon",
-                [](lua_State* L) -> int {
-                  std::vector<Vec2> out;
-                  Q::OptimizePolygon(Arg<std::vector<Vec2>>(L, 1), out, Opt<float>(L, 2, 1.f));
-                  return Push(L, out);
-                })
+      .Function(
+          "OptimizePolygon",
+          [](lua_State* L) -> int {
+            std::vector<Vec2> out;
+            Q::OptimizePolygon(Arg<std::vector<Vec2>>(L, 1), out, Opt<float>(L, 2, 1.f));
+            return Push(L, out);
+          },
+          engine::LuaSig("(points: Vec2[], tolerance?: number) -> Vec2[]"))
       .Function("ParsePositionString", [](S t) { return Q::ParsePositionString(t); })
       .Function("ParseVector2String", [](S t) { return Q::ParseVector2String(t); })
       .Function("ParseVector3String", [](S t) { return Q::ParseVector3String(t); });
@@ -253,10 +303,12 @@ void InstallNativeText(engine::LuaEnv& env) {
   env.ExposeRecord<QZUtils::NativeText>("QZUtils.NativeText")
       .Property("released", [](QZUtils::NativeText* t) { return t->released(); });
   env.Expose("QZUtils")
-      .Function("CreateAnsi",
-                [](lua_State* L) -> int {
-                  return Push(L, QZUtils::CreateAnsi(Opt<std::optional<S>>(L, 1, std::nullopt)));
-                })
+      .Function(
+          "CreateAnsi",
+          [](lua_State* L) -> int {
+            return Push(L, QZUtils::CreateAnsi(Opt<std::optional<S>>(L, 1, std::nullopt)));
+          },
+          engine::LuaSig("(text?: string) -> QZUtils.NativeText"))
       .Function("ReleaseAnsi", [](T text) { QZUtils::ReleaseAnsi(text); })
       .Function("AnsiToStr", [](T text) { return QZUtils::AnsiToStr(text); });
 }

@@ -53,54 +53,74 @@ void InstallGameStateInfo(engine::LuaEnv& env) {
           [](lua_State* L) {
             SelfRecord<GameStateInfo>(L)->iconInfo = FromTable<IconInfo>(L, 2);
             return 0;
-          })
+          },
+          engine::LuaSig("table"))
       .Property(
           "adPic", [](lua_State* L) { return PushTable(L, SelfRecord<GameStateInfo>(L)->adPic); },
           [](lua_State* L) {
             SelfRecord<GameStateInfo>(L)->adPic = FromTable<std::vector<AdPicInfo>>(L, 2);
             return 0;
-          })
-      .Property("OnAdPicDownloadCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                         &GameStateInfo::OnAdPicDownloadCallback);
-                })
-      .Property("OnIconDownloadCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                         &GameStateInfo::OnIconDownloadCallback);
-                })
-      .Property("OnGameStateChangeCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                         &GameStateInfo::OnGameStateChangeCallback);
-                })
+          },
+          engine::LuaSig("table[]"))
+      .Property(
+          "OnAdPicDownloadCallback",
+          [](lua_State* L) {
+            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                   &GameStateInfo::OnAdPicDownloadCallback);
+          },
+          engine::LuaSig("Event"))
+      .Property(
+          "OnIconDownloadCallback",
+          [](lua_State* L) {
+            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                   &GameStateInfo::OnIconDownloadCallback);
+          },
+          engine::LuaSig("Event"))
+      .Property(
+          "OnGameStateChangeCallback",
+          [](lua_State* L) {
+            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                   &GameStateInfo::OnGameStateChangeCallback);
+          },
+          engine::LuaSig("Event"))
       .Method("GetGameState", [](GameStateInfo* g) { return g->GetGameState(); })
       .Method("SetGameState", [](GameStateInfo* g, GameState state) { g->SetGameState(state); })
       .Method("GetIcon", [](GameStateInfo* g) { return g->GetIcon(); })
-      .Method("DownloadIcon",
-              [](lua_State* L) {
-                return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadIcon()));
-              })
-      .Method("DownloadAdPic",
-              [](lua_State* L) {
-                return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadAdPic()));
-              })
-      .Function("New", [](lua_State* L) {
-        auto state = std::make_shared<GameStateInfo>();
-        state->gameName = Opt<S>(L, 1, S());
-        return Push(L, state);
-      });
+      .Method(
+          "DownloadIcon",
+          [](lua_State* L) {
+            return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadIcon()));
+          },
+          engine::LuaSig("() -> integer"))
+      .Method(
+          "DownloadAdPic",
+          [](lua_State* L) {
+            return Push(L, StartOnCoroutineHost(SelfRecord<GameStateInfo>(L)->DownloadAdPic()));
+          },
+          engine::LuaSig("() -> integer"))
+      .Function(
+          "New",
+          [](lua_State* L) {
+            auto state = std::make_shared<GameStateInfo>();
+            state->gameName = Opt<S>(L, 1, S());
+            return Push(L, state);
+          },
+          engine::LuaSig("(gameName?: string) -> GameStateInfo"));
 }
 
-int PushMainAppState(lua_State* L, const std::optional<MainAppStateInfo>& state) {
-  if (!state) return 0;
-  lua_createtable(L, 0, 2);
-  Push(L, state->minVersion);
-  lua_setfield(L, -2, "minVersion");
-  Push(L, state->version);
-  lua_setfield(L, -2, "version");
-  return 1;
+void InstallMainAppStateInfo(engine::LuaEnv& env) {
+  env.ExposeRecord<MainAppStateInfo>("MainAppStateInfo")
+      .Field("minVersion", &MainAppStateInfo::minVersion)
+      .Field("version", &MainAppStateInfo::version)
+      .Function(
+          "New",
+          [](lua_State* L) {
+            auto state = std::make_shared<MainAppStateInfo>();
+            state->minVersion = Opt<S>(L, 1, S());
+            state->version = Opt<std::int64_t>(L, 2, 0);
+            return Push(L, state);
+          },
+          engine::LuaSig("(minVersion?: string, version?: integer) -> MainAppStateInfo"));
 }
 
 void InstallLocalGameStateInfo(engine::LuaEnv& env) {
@@ -138,61 +158,58 @@ void InstallLocalGameStateInfo(engine::LuaEnv& env) {
             }
             store->mLocalGameStateInfo = std::move(states);
             return 0;
-          })
+          },
+          engine::LuaSig("table<string, GameStateInfo>"))
       .Property(
           "mLocalBannerInfoDic",
           [](lua_State* L) { return PushTable(L, SelfRecord<L_>(L)->mLocalBannerInfoDic); },
           [](lua_State* L) {
             SelfRecord<L_>(L)->mLocalBannerInfoDic = FromTable<std::map<S, BannerInfo>>(L, 2);
             return 0;
+          },
+          engine::LuaSig("table<string, table>"))
+      // The store's own record, shared: changes to it are the store's.
+      .Property(
+          "mLocalMainAppStateInfo", [](L_* s) { return s->mLocalMainAppStateInfo; },
+          [](L_* s, std::shared_ptr<MainAppStateInfo> state) {
+            s->mLocalMainAppStateInfo = std::move(state);
           })
       .Property(
-          "mLocalMainAppStateInfo",
+          "OnBannerDownloadCallback",
           [](lua_State* L) {
-            return PushMainAppState(L, SelfRecord<L_>(L)->mLocalMainAppStateInfo);
+            return PushRecordEvent(L, SelfRecord<L_>(L), &L_::OnBannerDownloadCallback);
           },
-          [](lua_State* L) {
-            StorePtr store = SelfRecord<L_>(L);
-            if (lua_isnoneornil(L, 2)) {
-              store->mLocalMainAppStateInfo.reset();
-              return 0;
-            }
-            nlohmann::ordered_json j = ToJson(L, 2);
-            MainAppStateInfo state;
-            if (j.is_object()) {
-              state.minVersion = j.value("minVersion", S());
-              state.version = j.value("version", std::int64_t{0});
-            }
-            store->mLocalMainAppStateInfo = state;
-            return 0;
-          })
-      .Property("OnBannerDownloadCallback",
-                [](lua_State* L) {
-                  return PushRecordEvent(L, SelfRecord<L_>(L), &L_::OnBannerDownloadCallback);
-                })
+          engine::LuaSig("Event"))
       .Method("Save", [](L_* s) { return s->Save(); })
       .Method("GetGameList", [](L_* s) { return s->GetGameList(); })
       .Method("GetGameStateInfo", [](L_* s, const S& name) { return s->GetGameStateInfo(name); })
-      .Method("GetBannerInfo",
-              [](lua_State* L) -> int {
-                auto banner = SelfRecord<L_>(L)->GetBannerInfo(Arg<S>(L, 2));
-                return banner ? PushTable(L, *banner) : 0;
-              })
+      .Method(
+          "GetBannerInfo",
+          [](lua_State* L) -> int {
+            auto banner = SelfRecord<L_>(L)->GetBannerInfo(Arg<S>(L, 2));
+            return banner ? PushTable(L, *banner) : 0;
+          },
+          engine::LuaSig("(name: string) -> table?"))
       .Method("GetBannerTexture", [](L_* s, const S& name) { return s->GetBannerTexture(name); })
       // GetAdPicTexture(name, sortNo) or GetAdPicTexture(name, subType) (a list, or nil for an
       // unknown subtype).
-      .Method("GetAdPicTexture",
-              [](lua_State* L) -> int {
-                StorePtr store = SelfRecord<L_>(L);
-                if (lua_type(L, 3) == LUA_TSTRING) {
-                  return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<S>(L, 3)));
-                }
-                return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<std::int32_t>(L, 3)));
-              })
-      .Method("DownloadBanner",
-              [](lua_State* L) {
-                return Push(L, StartOnCoroutineHost(SelfRecord<L_>(L)->DownloadBanner()));
-              })
+      .Method(
+          "GetAdPicTexture",
+          [](lua_State* L) -> int {
+            StorePtr store = SelfRecord<L_>(L);
+            if (lua_type(L, 3) == LUA_TSTRING) {
+              return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<S>(L, 3)));
+            }
+            return Push(L, store->GetAdPicTexture(Arg<S>(L, 2), Arg<std::int32_t>(L, 3)));
+          },
+          engine::LuaSig(
+              "(name: string, sortNoOrSubType: integer|string) -> Texture|Texture[]|nil"))
+      .Method(
+          "DownloadBanner",
+          [](lua_State* L) {
+            return Push(L, StartOnCoroutineHost(SelfRecord<L_>(L)->DownloadBanner()));
+          },
+          engine::LuaSig("() -> integer"))
       .Function("Instance", [] { return L_::Instance(); })
       .Function("Load", [] { return L_::Load(); })
       .Function("localGameStateInfoFileName", [] { return L_::localGameStateInfoFileName(); });
@@ -202,6 +219,7 @@ void InstallLocalGameStateInfo(engine::LuaEnv& env) {
 
 void InstallStates(engine::LuaEnv& env) {
   InstallGameStateInfo(env);
+  InstallMainAppStateInfo(env);
   InstallLocalGameStateInfo(env);
 }
 

@@ -152,7 +152,9 @@ void PushJson(lua_State* L, const nlohmann::ordered_json& j) {
 void StaticProperties::Install(engine::LuaEnv& env, std::string_view tablePath) {
   lua_State* L = env.state();
   if (!L) return;
-  const engine::LuaRef table = env.Expose(tablePath).table();
+  engine::LuaTableBuilder builder = env.Expose(tablePath);
+  for (const auto& [name, entry] : entries_) builder.Describe(name, entry.type, bool(entry.set));
+  const engine::LuaRef table = builder.table();
   auto entries = std::make_shared<const decltype(entries_)>(entries_);
   const int top = lua_gettop(L);
   table.Push(L);

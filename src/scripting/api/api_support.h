@@ -75,6 +75,11 @@ struct LuaConvert<T, std::enable_if_t<std::is_enum_v<T>>> {
   static T To(lua_State* L, int i) { return static_cast<T>(LuaConvert<U>::To(L, i)); }
 };
 
+template <>
+struct LuaTypeNaming<Rect> {
+  static LuaTypeName Name() { return LuaTypeName{"Rect", std::nullopt, 0, false}; }
+};
+
 // Rectangles cross as {x, y, width, height}.
 template <>
 struct LuaConvert<Rect> {
@@ -148,6 +153,7 @@ class StaticProperties {
     Entry& e = entries_[std::move(name)];
     e.get = [get](lua_State* L) { return Push(L, get()); };
     if (set) e.set = [set](lua_State* L, int i) { set(Arg<T>(L, i)); };
+    e.type = engine::LuaTypeOf<T>();
     return *this;
   }
   // Sets the metatable of the global table `tablePath` (created when missing).
@@ -157,6 +163,7 @@ class StaticProperties {
   struct Entry {
     Getter get;
     Setter set;
+    engine::LuaTypeName type;
   };
   std::map<std::string, Entry, std::less<>> entries_;
 };
@@ -209,8 +216,10 @@ template <class... Args>
 void ExposeEvent(engine::LuaEnv& env, std::string_view path, Event<Args...>& ev) {
   EventSource<Args...> source = [&ev] { return &ev; };
   env.Expose(path)
-      .Function("Add", detail::EventAdd<Args...>(source))
-      .Function("Remove", detail::EventRemove<Args...>(source));
+      .Function("Add", detail::EventAdd<Args...>(source),
+                engine::LuaSig("(fn: function) -> integer"))
+      .Function("Remove", detail::EventRemove<Args...>(source),
+                engine::LuaSig("(handle: integer) -> boolean"));
 }
 
 // Pushes the subscription table of an event that lives in an engine object.

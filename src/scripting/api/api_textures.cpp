@@ -36,28 +36,33 @@ void InstallManager(engine::LuaEnv& env) {
           "isAutoCallTesselReleaseEnabled", [](M* m) { return m->isAutoCallTesselReleaseEnabled; },
           [](M* m, bool v) { m->isAutoCallTesselReleaseEnabled = v; })
       // GetTexture(path, writable?, name?): takes one reference; give it back with RemoveTexture.
-      .Method("GetTexture",
-              [](lua_State* L) -> int {
-                M* m = Arg<M*>(L, 1);
-                if (!m) throw engine::LuaArgError("method called without its object (use ':')");
-                return Push(L,
-                            m->GetTexture(Arg<S>(L, 2), Opt<bool>(L, 3, false), Opt<S>(L, 4, S())));
-              })
-      .Method("RemoveTexture",
-              [](lua_State* L) -> int {
-                M* m = Arg<M*>(L, 1);
-                if (!m) throw engine::LuaArgError("method called without its object (use ':')");
-                m->RemoveTexture(Arg<S>(L, 2), Opt<bool>(L, 3, false));
-                return 0;
-              })
+      .Method(
+          "GetTexture",
+          [](lua_State* L) -> int {
+            M* m = Arg<M*>(L, 1);
+            if (!m) throw engine::LuaArgError("method called without its object (use ':')");
+            return Push(L, m->GetTexture(Arg<S>(L, 2), Opt<bool>(L, 3, false), Opt<S>(L, 4, S())));
+          },
+          engine::LuaSig("(path: string, writable?: boolean, name?: string) -> Texture?"))
+      .Method(
+          "RemoveTexture",
+          [](lua_State* L) -> int {
+            M* m = Arg<M*>(L, 1);
+            if (!m) throw engine::LuaArgError("method called without its object (use ':')");
+            m->RemoveTexture(Arg<S>(L, 2), Opt<bool>(L, 3, false));
+            return 0;
+          },
+          engine::LuaSig("(path: string, writable?: boolean)"))
       // The references held on a cached image; 0 when it is not cached.
-      .Method("Count",
-              [](lua_State* L) -> int {
-                M* m = Arg<M*>(L, 1);
-                if (!m) throw engine::LuaArgError("method called without its object (use ':')");
-                const auto* entry = m->FindEntry(M::KeyOf(Arg<S>(L, 2), Opt<bool>(L, 3, false)));
-                return Push(L, entry ? entry->count() : 0);
-              })
+      .Method(
+          "Count",
+          [](lua_State* L) -> int {
+            M* m = Arg<M*>(L, 1);
+            if (!m) throw engine::LuaArgError("method called without its object (use ':')");
+            const auto* entry = m->FindEntry(M::KeyOf(Arg<S>(L, 2), Opt<bool>(L, 3, false)));
+            return Push(L, entry ? entry->count() : 0);
+          },
+          engine::LuaSig("(path: string, writable?: boolean) -> integer"))
       .Method("DisposeDynamicAsset", [](M* m) { m->DisposeDynamicAsset(); })
       .Method("LogStatusInfo", [](M* m) { return m->LogStatusInfo(); });
   type.Function("Instance", [] { return M::Instance(); })
@@ -78,11 +83,14 @@ void InstallSpriteInfo(engine::LuaEnv& env) {
       .Field("isDirty", &SpriteInfo::isDirty)
       .Property("sprite", [](SpriteInfo* i) { return i->sprite; })
       .Property("texture", [](SpriteInfo* i) { return i->texture; })
-      .Method("CreateSprite", [](lua_State* L) -> int {
-        SpriteInfo* info = Arg<SpriteInfo*>(L, 1);
-        if (!info) throw engine::LuaArgError("method called without its record (use ':')");
-        return Push(L, info->CreateSprite(Arg<TexturePtr>(L, 2), Opt<bool>(L, 3, false)));
-      });
+      .Method(
+          "CreateSprite",
+          [](lua_State* L) -> int {
+            SpriteInfo* info = Arg<SpriteInfo*>(L, 1);
+            if (!info) throw engine::LuaArgError("method called without its record (use ':')");
+            return Push(L, info->CreateSprite(Arg<TexturePtr>(L, 2), Opt<bool>(L, 3, false)));
+          },
+          engine::LuaSig("(texture: Texture, writable?: boolean) -> Sprite?"));
   env.Expose("SpriteAlignment")
       .Value("Center", std::int64_t{0})
       .Value("TopLeft", std::int64_t{1})
@@ -101,48 +109,58 @@ void InstallData(engine::LuaEnv& env) {
   env.ExposeType<D>("DynamicAssetData")
       .Property(
           "path", [](D* d) { return d->path; }, [](D* d, S v) { d->path = std::move(v); })
-      .Property("trimInfo",
-                [](lua_State* L) -> int {
-                  D* d = Arg<D*>(L, 1);
-                  if (!d || !d->trimInfo) return 0;
-                  PushTrim(L, *d->trimInfo);
-                  return 1;
-                })
+      .Property(
+          "trimInfo",
+          [](lua_State* L) -> int {
+            D* d = Arg<D*>(L, 1);
+            if (!d || !d->trimInfo) return 0;
+            PushTrim(L, *d->trimInfo);
+            return 1;
+          },
+          engine::LuaSig("table?"))
       .Property("sprites", [](D* d) { return d->sprites; })
-      .Method("Count", [](D* d) { return d->Count(); })
+      .Method(
+          "Count", [](D* d) { return d->Count(); },
+          engine::LuaSig("(path: string, writable?: boolean) -> integer"))
       .Method("IsTrimValid", [](D* d) { return d->IsTrimValid(); })
       .Method("Contains", [](D* d, const S& name) { return d->Contains(name); })
       .Method("GetSpriteInfo", [](D* d, const S& name) { return d->GetSpriteInfo(name); })
-      .Method("GetListOfSprites",
-              [](lua_State* L) -> int {
-                D* d = Arg<D*>(L, 1);
-                if (!d) throw engine::LuaArgError("method called without its object (use ':')");
-                return Push(L, d->GetListOfSprites(Opt<S>(L, 2, S())));
-              })
+      .Method(
+          "GetListOfSprites",
+          [](lua_State* L) -> int {
+            D* d = Arg<D*>(L, 1);
+            if (!d) throw engine::LuaArgError("method called without its object (use ':')");
+            return Push(L, d->GetListOfSprites(Opt<S>(L, 2, S())));
+          },
+          engine::LuaSig("(prefix?: string) -> SpriteInfo[]"))
       // GetSprite(nameOrRecord, texture)
-      .Method("GetSprite",
-              [](lua_State* L) -> int {
-                D* d = Arg<D*>(L, 1);
-                if (!d) throw engine::LuaArgError("method called without its object (use ':')");
-                const TexturePtr texture = Arg<TexturePtr>(L, 3);
-                if (lua_type(L, 2) == LUA_TSTRING) {
-                  return Push(L, d->GetSprite(Arg<S>(L, 2), texture));
-                }
-                return Push(L, d->GetSprite(Arg<InfoPtr>(L, 2), texture));
-              })
+      .Method(
+          "GetSprite",
+          [](lua_State* L) -> int {
+            D* d = Arg<D*>(L, 1);
+            if (!d) throw engine::LuaArgError("method called without its object (use ':')");
+            const TexturePtr texture = Arg<TexturePtr>(L, 3);
+            if (lua_type(L, 2) == LUA_TSTRING) {
+              return Push(L, d->GetSprite(Arg<S>(L, 2), texture));
+            }
+            return Push(L, d->GetSprite(Arg<InfoPtr>(L, 2), texture));
+          },
+          engine::LuaSig("(nameOrInfo: string|SpriteInfo, texture: Texture) -> Sprite?"))
       .Method("RectAt", [](D* d, int index) { return d->RectAt(index); })
       // Remove(record) or Remove({record, ...})
-      .Method("Remove",
-              [](lua_State* L) -> int {
-                D* d = Arg<D*>(L, 1);
-                if (!d) throw engine::LuaArgError("method called without its object (use ':')");
-                if (lua_istable(L, 2)) {
-                  d->Remove(Arg<SpriteInfoList>(L, 2));
-                } else {
-                  d->Remove(Arg<InfoPtr>(L, 2));
-                }
-                return 0;
-              })
+      .Method(
+          "Remove",
+          [](lua_State* L) -> int {
+            D* d = Arg<D*>(L, 1);
+            if (!d) throw engine::LuaArgError("method called without its object (use ':')");
+            if (lua_istable(L, 2)) {
+              d->Remove(Arg<SpriteInfoList>(L, 2));
+            } else {
+              d->Remove(Arg<InfoPtr>(L, 2));
+            }
+            return 0;
+          },
+          engine::LuaSig("(infoOrList: SpriteInfo|SpriteInfo[])"))
       .Method("Add", [](D* d, const S& name, engine::Rect rect, const S& guid) {
         d->Add(name, rect, guid);
       });

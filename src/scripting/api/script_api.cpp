@@ -9,7 +9,9 @@ void InstallScriptApi(engine::LuaEnv& env) {
   if (!env.alive()) return;
   script_api::InstallEngineObjects(env);
   script_api::InstallEngineStatics(env);
+  script_api::InstallEngineServices(env);
   script_api::InstallFoundation(env);
+  script_api::InstallRoutines(env);
   script_api::InstallQZUtils(env);
   script_api::InstallQZUtilsDevice(env);
   script_api::InstallBridgeTypes(env);

@@ -7,5 +7,7 @@
 namespace mossbay {
 
 void InstallHostScriptApi(engine::LuaEnv& env);
+// LuaBehaviour and LuaBehaviourMain; part of InstallHostScriptApi.
+void InstallBehaviourScriptApi(engine::LuaEnv& env);
 
 }  // namespace mossbay

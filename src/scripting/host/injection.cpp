@@ -1,57 +1,22 @@
 #include "src/scripting/host/injection.h"
 
-#include "engine/lua/lua_convert.h"
+#include "engine/lua/lua_env.h"
+#include "src/scripting/api/api_support.h"
 
 namespace mossbay {
 namespace {
 
-void SetObject(lua_State* L, const char* key, const InjectedObject& value) {
-  engine::lua_detail::PushObject(L, value.get());
-  lua_setfield(L, -2, key);
+using engine::LuaSig;
+using Record = std::shared_ptr<Injection>;
+
+Injection* Self(lua_State* L) {
+  Injection* record = engine::LuaConvert<Injection*>::To(L, 1);
+  if (!record) throw engine::LuaArgError("field read without its record");
+  return record;
 }
 
-}  // namespace
-
-void PushInjection(lua_State* L, const Injection& record) {
-  lua_createtable(L, 0, 13);
-  lua_pushlstring(L, record.remark.data(), record.remark.size());
-  lua_setfield(L, -2, "remark");
-  lua_pushlstring(L, record.name.data(), record.name.size());
-  lua_setfield(L, -2, "name");
-  lua_pushinteger(L, static_cast<lua_Integer>(record.valueType));
-  lua_setfield(L, -2, "valueType");
-  SetObject(L, "objValue", record.objValue);
-
-  lua_createtable(L, static_cast<int>(record.listObjValue.size()), 0);
-  for (std::size_t i = 0; i < record.listObjValue.size(); ++i) {
-    engine::lua_detail::PushObject(L, record.listObjValue[i].get());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
-  lua_setfield(L, -2, "listObjValue");
-
-  lua_pushlstring(L, record.strValue.data(), record.strValue.size());
-  lua_setfield(L, -2, "strValue");
-  lua_pushinteger(L, record.intValue);
-  lua_setfield(L, -2, "intValue");
-  lua_pushnumber(L, record.floatValue);
-  lua_setfield(L, -2, "floatValue");
-  engine::LuaConvert<engine::Vec2>::Push(L, record.vec2Value);
-  lua_setfield(L, -2, "vec2Value");
-  engine::LuaConvert<engine::Vec3>::Push(L, record.vec3Value);
-  lua_setfield(L, -2, "vec3Value");
-
-  lua_createtable(L, static_cast<int>(record.listStrValue.size()), 0);
-  for (std::size_t i = 0; i < record.listStrValue.size(); ++i) {
-    const std::string& s = record.listStrValue[i];
-    lua_pushlstring(L, s.data(), s.size());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
-  lua_setfield(L, -2, "listStrValue");
-
-  engine::lua_detail::PushObject(L, record.atlasValue.get());
-  lua_setfield(L, -2, "atlasValue");
-
-  const auto& keys = record.aniCurve.keys();
+int PushCurve(lua_State* L, const engine::AnimationCurve& curve) {
+  const auto& keys = curve.keys();
   lua_createtable(L, static_cast<int>(keys.size()), 0);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     lua_createtable(L, 0, 4);
@@ -65,7 +30,61 @@ void PushInjection(lua_State* L, const Injection& record) {
     lua_setfield(L, -2, "outTangent");
     lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
   }
-  lua_setfield(L, -2, "aniCurve");
+  return 1;
+}
+
+}  // namespace
+
+void ExposeInjection(engine::LuaEnv& env) {
+  env.ExposeRecord<Injection>("Injection")
+      .Field("remark", &Injection::remark)
+      .Field("name", &Injection::name)
+      .Field("valueType", &Injection::valueType)
+      .Field("strValue", &Injection::strValue)
+      .Field("intValue", &Injection::intValue)
+      .Field("floatValue", &Injection::floatValue)
+      .Field("vec2Value", &Injection::vec2Value)
+      .Field("vec3Value", &Injection::vec3Value)
+      .Field("listStrValue", &Injection::listStrValue)
+      .Property(
+          "objValue",
+          [](lua_State* L) {
+            engine::lua_detail::PushObject(L, Self(L)->objValue.get());
+            return 1;
+          },
+          LuaSig("Object?"))
+      .Property(
+          "listObjValue",
+          [](lua_State* L) {
+            const Injection* record = Self(L);
+            lua_createtable(L, static_cast<int>(record->listObjValue.size()), 0);
+            for (std::size_t i = 0; i < record->listObjValue.size(); ++i) {
+              engine::lua_detail::PushObject(L, record->listObjValue[i].get());
+              lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            }
+            return 1;
+          },
+          LuaSig("Object[]"))
+      .Property(
+          "atlasValue",
+          [](lua_State* L) {
+            engine::lua_detail::PushObject(L, Self(L)->atlasValue.get());
+            return 1;
+          },
+          LuaSig("Object?"))
+      .Property(
+          "aniCurve", [](lua_State* L) { return PushCurve(L, Self(L)->aniCurve); },
+          LuaSig("table[]"));
+  env.Expose("ValueType")
+      .Value("FloatValue", std::int64_t{0})
+      .Value("IntValue", std::int64_t{1})
+      .Value("StringValue", std::int64_t{2})
+      .Value("Vector2Value", std::int64_t{3})
+      .Value("Vector3Value", std::int64_t{4})
+      .Value("AtlasValue", std::int64_t{5})
+      .Value("AniCurveValue", std::int64_t{6})
+      .Value("ObjectValue", std::int64_t{7})
+      .Value("ListObjectValue", std::int64_t{8});
 }
 
 }  // namespace mossbay

@@ -13,7 +13,9 @@
 #include "engine/core/serializer.h"
 #include "engine/core/value_types.h"
 
-struct lua_State;
+namespace engine {
+class LuaEnv;
+}
 
 namespace mossbay {
 
@@ -53,15 +55,19 @@ struct Injection {
   engine::AnimationCurve aniCurve;
 };
 
+// Records are shared, not copied: the script's private table, its instance and every component
+// that refers to the same scene injections see the one record the component holds.
+using InjectionList = std::vector<std::shared_ptr<Injection>>;
+
 // Injections placed in a mini-game scene, shared by every LuaBehaviour that refers to them.
 class SceneInjections : public engine::Behaviour {
  public:
-  std::vector<Injection> variables;
+  InjectionList variables;
 };
 
-// Pushes the record as a table of its fields (objects as handles, vectors by value, the curve
-// as a list of {time, value, inTangent, outTangent}).
-void PushInjection(lua_State* L, const Injection& record);
+// The record type "Injection" in an environment: plain fields read and write, object fields
+// read as handles, the curve as a list of {time, value, inTangent, outTangent}.
+void ExposeInjection(engine::LuaEnv& env);
 
 }  // namespace mossbay
 
@@ -84,6 +90,30 @@ struct Serializer<mossbay::InjectedObject> {
   static void Copy(mossbay::InjectedObject& d, const mossbay::InjectedObject& s, CopyContext& ctx) {
     d.asset = s.asset;
     Serializer<Ref<Object>>::Copy(d.ref, s.ref, ctx);
+  }
+};
+
+// A held record reads as the record itself; a copied object gets records of its own.
+template <>
+struct Serializer<std::shared_ptr<mossbay::Injection>> {
+  static bool Read(std::shared_ptr<mossbay::Injection>& out, const nlohmann::json& v,
+                   ReadContext& ctx) {
+    auto record = std::make_shared<mossbay::Injection>();
+    if (!Serializer<mossbay::Injection>::Read(*record, v, ctx)) return false;
+    out = std::move(record);
+    return true;
+  }
+  static nlohmann::json Write(const std::shared_ptr<mossbay::Injection>& in, WriteContext& ctx) {
+    return in ? Serializer<mossbay::Injection>::Write(*in, ctx) : nlohmann::json();
+  }
+  static void Copy(std::shared_ptr<mossbay::Injection>& d,
+                   const std::shared_ptr<mossbay::Injection>& s, CopyContext& ctx) {
+    if (!s) {
+      d.reset();
+      return;
+    }
+    d = std::make_shared<mossbay::Injection>();
+    Serializer<mossbay::Injection>::Copy(*d, *s, ctx);
   }
 };
 

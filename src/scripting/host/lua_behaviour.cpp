@@ -100,7 +100,7 @@ void LuaBehaviour::OnFocus(bool focused) {
 }
 
 void LuaBehaviour::OnDestroy() {
-  // The scripts hold their own copies of the injected values.
+  // Scripts that kept a record keep it alive; the component lets go of its array.
   injections.clear();
   binding_.Destroy();
 }

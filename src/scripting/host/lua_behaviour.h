@@ -18,7 +18,7 @@ class LuaBehaviour : public engine::Behaviour {
  public:
   std::shared_ptr<engine::TextAsset> luaScript;
   engine::Ref<SceneInjections> sceneInjections;
-  std::vector<Injection> injections;
+  InjectionList injections;
   bool isManualSetScript = false;
 
   // The instance table, or an invalid ref before the script started or when it made none.

@@ -46,7 +46,7 @@ void LuaBehaviourMain::OnFocus(bool focused) {
 }
 
 void LuaBehaviourMain::OnDestroy() {
-  // The scripts hold their own copies of the injected values.
+  // Scripts that kept a record keep it alive; the component lets go of its array.
   injections.clear();
   binding_.Destroy();
 }

@@ -18,7 +18,7 @@ namespace mossbay {
 class LuaBehaviourMain : public engine::Behaviour {
  public:
   std::shared_ptr<engine::TextAsset> luaScript;
-  std::vector<Injection> injections;
+  InjectionList injections;
   bool isManualSetScript = false;
 
   engine::LuaRef GetTable() const { return binding_.returnScriptEnv; }

@@ -36,12 +36,13 @@ void LuaClassBinding::Inject(const engine::LuaRef& table, const StartArgs& args)
   lua_State* L = args.env->state();
   if (!L || !table.IsTable()) return;
   table.Set("this", engine::Ref<engine::Object>(args.self));
-  for (const std::vector<Injection>* list : args.injections) {
+  for (const InjectionList* list : args.injections) {
     if (!list) continue;
-    for (const Injection& record : *list) {
+    for (const std::shared_ptr<Injection>& record : *list) {
+      if (!record) continue;
       table.Push(L);
-      lua_pushlstring(L, record.name.data(), record.name.size());
-      PushInjection(L, record);
+      lua_pushlstring(L, record->name.data(), record->name.size());
+      engine::LuaConvert<std::shared_ptr<Injection>>::Push(L, record);
       lua_rawset(L, -3);
       lua_pop(L, 1);
     }

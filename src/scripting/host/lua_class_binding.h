@@ -30,7 +30,7 @@ class LuaClassBinding {
     engine::Component* self = nullptr;
     const engine::TextAsset* script = nullptr;
     // Injected in order; a later list overwrites an earlier record of the same name.
-    std::vector<const std::vector<Injection>*> injections;
+    std::vector<const InjectionList*> injections;
     bool bindEnableDisable = true;
   };
 

@@ -65,8 +65,9 @@ void LuaManager::OnInit() {
 
 void LuaManager::StartGame() {
   if (!owner_.get()) return;
-  SafeDoString("require 'GameMain'");
-  SafeDoString("GameMain.Start()");
+  // Logged, as CommonMain's: the message names the chunk and line that failed.
+  SafeDoString("require 'GameMain'", true);
+  SafeDoString("GameMain.Start()", true);
   HasGameStart() = true;
 }
 
@@ -94,7 +95,10 @@ engine::Routine LuaManager::RestartGame() {
   engine::Ref<LuaManager> self(this);
   if (CurrentGameFolder() == ResourcesManager::GAME_FOLDER()) co_return;
   CurrentGameFolder() = ResourcesManager::GAME_FOLDER();
-  Dispose();
+  // The old game's scene is still loaded: its behaviours get their disable and destroy hooks
+  // in their own environment when the next scene replaces it, and only then is it disposed.
+  owner_.Retire();
+  HasGameStart() = false;
   co_await engine::WaitUntil([] {
     AssetBundleSubGameManager* sub = AssetBundleSubGameManager::Instance();
     return !sub || sub->WaitForLaunch();

@@ -50,8 +50,9 @@ void LuaManagerMain::OnInit() {
 
 void LuaManagerMain::StartGame() {
   if (!owner_.get()) return;
-  SafeDoString("require 'GameMain'");
-  SafeDoString("GameMain.Start()");
+  // Logged, as CommonMain's: the message names the chunk and line that failed.
+  SafeDoString("require 'GameMain'", true);
+  SafeDoString("GameMain.Start()", true);
   hasGameStart_ = true;
 }
 

@@ -14,16 +14,28 @@ void LuaOwner::Create(engine::LuaModuleLoader loader) {
 
 void LuaOwner::RequireCommonAndBind(engine::SceneObject* object) {
   if (!env_) return;
-  SafeDoString(env_.get(), "require 'CommonMain'", false);
+  // A failing start-up is logged with its chunk and line: a silent one leaves nothing to go on.
+  SafeDoString(env_.get(), "require 'CommonMain'", true);
   if (!updater_.usable()) updater_ = object->GetOrAddComponent<LuaUpdater>();
   if (updater_) updater_->OnInit(*env_);
 }
 
 void LuaOwner::Dispose() {
   if (LuaUpdater* u = updater_.get()) u->OnDispose();
+  if (retired_) {
+    retired_->Dispose();
+    retired_.reset();
+  }
   if (!env_) return;
   env_->Dispose();
   env_.reset();
+}
+
+void LuaOwner::Retire() {
+  if (LuaUpdater* u = updater_.get()) u->OnDispose();
+  if (!env_) return;
+  if (retired_) retired_->Dispose();
+  retired_ = std::move(env_);
 }
 
 void LuaOwner::Tick() {
@@ -36,8 +48,14 @@ void LuaOwner::SubscribeSceneLoaded(std::function<bool()> started) {
   UnsubscribeSceneLoaded();
   sceneSubscription_ = engine::Scenes::SubscribeLoaded(
       [this, alive = std::weak_ptr<int>(alive_), started = std::move(started)](
-          engine::Scene* scene, engine::LoadSceneMode) {
-        if (alive.expired() || !env_ || !started() || !scene) return;
+          engine::Scene* scene, engine::LoadSceneMode mode) {
+        if (alive.expired()) return;
+        // The single load destroyed the retired environment's objects, with their hooks.
+        if (retired_ && mode == engine::LoadSceneMode::Single) {
+          retired_->Dispose();
+          retired_.reset();
+        }
+        if (!env_ || !started() || !scene) return;
         // The name is an argument of a fixed snippet: a quote in it cannot end the string.
         SafeDoWithArg(env_.get(), "GameMain.OnLevelWasLoaded((...))", scene->name(), false);
       });

@@ -29,13 +29,19 @@ class LuaOwner {
   // Requires `CommonMain` and binds the per-frame globals through the updater on `object`.
   void RequireCommonAndBind(engine::SceneObject* object);
   LuaUpdater* updater() const { return updater_.get(); }
-  // Empties the updater, disposes the environment and forgets it.
+  // Empties the updater, disposes the environment (and a retired one) and forgets it.
   void Dispose();
+  // Stops forwarding to the environment and forgets it, but keeps it alive until the next single
+  // scene load has unloaded the scene that holds its objects: their disable and destroy hooks
+  // still reach it. Then it is disposed.
+  void Retire();
+  const std::shared_ptr<engine::LuaEnv>& retired() const { return retired_; }
 
   // Per frame: housekeeping, and a full collection on every 100th frame.
   void Tick();
 
-  // The scene-loaded notification reaches GameMain.OnLevelWasLoaded while `started` says so.
+  // The scene-loaded notification reaches GameMain.OnLevelWasLoaded while `started` says so;
+  // a single load also disposes a retired environment.
   void SubscribeSceneLoaded(std::function<bool()> started);
   // Call from the owner's destruction hook, while the world still exists.
   void UnsubscribeSceneLoaded();
@@ -45,6 +51,7 @@ class LuaOwner {
  private:
   std::string envName_;
   std::shared_ptr<engine::LuaEnv> env_;
+  std::shared_ptr<engine::LuaEnv> retired_;
   engine::Ref<LuaUpdater> updater_;
   int sceneSubscription_ = 0;
   // The handler holds it weakly, so it never reaches an owner that is gone.

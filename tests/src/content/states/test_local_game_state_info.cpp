@@ -34,7 +34,7 @@ TEST_F(LocalStore, SavedStoreReadsBackAfterRestart) {
   game->adPic = {AdPicInfo{"image", "a.png", 2, "slotA"}, AdPicInfo{"video", "b.mp4", 0, "slotB"}};
   Game("Game002");  // no display name: written as null
   store->mLocalBannerInfoDic["Game001"] = BannerInfo{"Game001", "http://cdn", "banner.jpg", 4};
-  store->mLocalMainAppStateInfo = MainAppStateInfo{"1.2.0", 12};
+  store->mLocalMainAppStateInfo = std::make_shared<MainAppStateInfo>(MainAppStateInfo{"1.2.0", 12});
   ASSERT_TRUE(store->Save());
   EXPECT_TRUE(Logged("LocalGameStateInfo Save use "));
 

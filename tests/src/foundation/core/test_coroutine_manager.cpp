@@ -29,6 +29,27 @@ TEST_F(Queues, NamedQueuesAdvanceOneActionPerFrame) {
   EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3"}));
 }
 
+// An immediate action that queues itself again forever is cut at the per-frame bound with an
+// error; the frame goes on (named queues advance) and the next frame starts clean.
+TEST_F(Queues, SelfQueuingImmediateActionIsCutAtTheBound) {
+  auto* m = CoroutineManager::Instance();
+  std::size_t runs = 0;
+  std::function<void()> again = [&] {
+    ++runs;
+    m->ImmediateAction(again);
+  };
+  m->ImmediateAction(again);
+  m->QueueAction("named", Note("named"));
+  Frames(1);
+  EXPECT_EQ(runs, CoroutineRunner::kMaxImmediatePerFrame);
+  EXPECT_TRUE(Logged("Immediate actions cut after 10000 in one frame"));
+  EXPECT_EQ(log, (std::vector<std::string>{"named"}));
+  m->ImmediateAction(Note("next frame"));
+  Frames(1);
+  EXPECT_EQ(runs, CoroutineRunner::kMaxImmediatePerFrame) << "what it queued was dropped";
+  EXPECT_EQ(log.back(), "next frame");
+}
+
 TEST_F(Queues, ImmediateDrainsFirstIncludingAddedOnes) {
   auto* m = CoroutineManager::Instance();
   m->QueueAction("named", Note("named"));
@@ -80,10 +101,12 @@ TEST_F(Queues, OneByOneRoutinesAndDelays) {
 
   log.clear();
   int calls = 0;
-  m->runner()->StartRoutine(CoroutineRunner::InfiniteDoOneAction([&] {
-    ++calls;
-    return false;
-  }, 0.5f));
+  m->runner()->StartRoutine(CoroutineRunner::InfiniteDoOneAction(
+      [&] {
+        ++calls;
+        return false;
+      },
+      0.5f));
   Frames(4, 0.1f);
   EXPECT_EQ(calls, 0);
   Frames(2, 0.1f);
@@ -100,10 +123,9 @@ TEST_F(Queues, OneByOneRoutinesAndDelays) {
 TEST_F(Queues, WwwLoaderHandsBackTheFinishedRequest) {
   auto* m = CoroutineManager::Instance();
   std::string error = "not called";
-  m->DoAction(CoroutineRunner::WWWLoader("file:///no/such/file.txt",
-                                         [&](std::shared_ptr<engine::WebRequest> r) {
-                                           error = r->Error();
-                                         }));
+  m->DoAction(CoroutineRunner::WWWLoader(
+      "file:///no/such/file.txt",
+      [&](std::shared_ptr<engine::WebRequest> r) { error = r->Error(); }));
   // The file is read on a worker thread: give it real time.
   for (int i = 0; i < 2000 && error == "not called"; ++i) {
     Frames(1);

@@ -145,10 +145,11 @@ TEST_F(LuaBehaviours, InjectionsFromADocumentReachTheScript) {
   auto* b = engine::SceneObject::Find("Scripted")->GetComponent<LuaBehaviour>();
   engine::LuaRef t = b->GetTable();
   ASSERT_TRUE(t.IsTable());
+  auto env = LuaManager::Instance()->GetLuaEnv();
+  env->SetGlobal("probe", t);
   auto field = [&](const char* name, const char* member) {
-    const engine::LuaValue value = t.Get(name);
-    const auto* record = std::get_if<engine::LuaRef>(&value);
-    return record ? record->Get(member) : engine::LuaValue();
+    engine::LuaResult r = env->Run(std::string("return probe.") + name + "." + member, "=field");
+    return r.ok && !r.values.empty() ? r.values[0] : engine::LuaValue();
   };
   EXPECT_EQ(Str(t.Get("fromEnv")), "hi2.5scene");
   EXPECT_EQ(Obj(t.Get("this")), b);
@@ -161,8 +162,6 @@ TEST_F(LuaBehaviours, InjectionsFromADocumentReachTheScript) {
   engine::SceneObject* target = engine::SceneObject::Find("Target");
   EXPECT_EQ(Obj(field("target", "objValue")), target);
 
-  auto env = LuaManager::Instance()->GetLuaEnv();
-  env->SetGlobal("probe", t);
   engine::LuaResult r = env->Run(R"(return probe.offset.vec2Value.y, probe.pos.vec3Value.z,
       probe.curve.aniCurve[1].value, probe.targets.listObjValue[1] == probe.target.objValue,
       #probe.targets.listObjValue, probe.names.listStrValue[2],
@@ -177,6 +176,35 @@ TEST_F(LuaBehaviours, InjectionsFromADocumentReachTheScript) {
   EXPECT_EQ(Str(r.values.at(5)), "b");
   EXPECT_NE(Str(r.values.at(6)).find("Atlas"), std::string::npos);
   EXPECT_TRUE(True(r.values.at(7)));
+}
+
+// Injections are shared, not copied: the private table and the instance hold the component's
+// own record, and two components that refer to one scene list see the same scene record.
+TEST_F(LuaBehaviours, InjectionRecordsAreSharedNotCopied) {
+  const std::string doc = R"({"objects": [
+    {"id": 1, "name": "Holder", "components": [{"id": 2, "type": "SceneInjections",
+      "fields": {"variables": [{"name": "score", "valueType": 1, "intValue": 1}]}}]},
+    {"id": 3, "name": "A", "components": [{"id": 4, "type": "LuaBehaviour",
+      "fields": {"luaScript": {"asset": "S"}, "sceneInjections": {"ref": 2},
+                 "injections": [{"name": "own", "valueType": 2, "strValue": "a"}]}}]},
+    {"id": 5, "name": "B", "components": [{"id": 6, "type": "LuaBehaviour",
+      "fields": {"luaScript": {"asset": "S"}, "sceneInjections": {"ref": 2}}}]}]})";
+  const char* script = R"(return {New = function() return {Awake = function(self)
+      self.sameInEnv = own == self.own
+      score.intValue = score.intValue + 1
+    end} end})";
+  ASSERT_TRUE(Build(doc, {{"S", script}}));
+  auto* a = engine::SceneObject::Find("A")->GetComponent<LuaBehaviour>();
+  auto* holder = engine::SceneObject::Find("Holder")->GetComponent<SceneInjections>();
+  EXPECT_EQ(holder->variables.at(0)->intValue, 3) << "both scripts changed the one record";
+  EXPECT_TRUE(True(a->GetTable().Get("sameInEnv")));
+
+  a->injections.at(0)->strValue = "changed by the host";
+  auto env = LuaManager::Instance()->GetLuaEnv();
+  env->SetGlobal("probe", a->GetTable());
+  engine::LuaResult r = env->Run("return probe.own.strValue", "=test");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Str(r.values.at(0)), "changed by the host");
 }
 
 // The main-app component gets no enable, disable or physics calls even when defined.

@@ -107,6 +107,33 @@ TEST_F(LuaOwners, OwnersStartTheirEntryModulesOnce) {
   EXPECT_EQ(CountLogged("Lua exception : "), 1);
 }
 
+// A failing start-up is logged with the chunk and line that raised, wherever it fails.
+TEST_F(LuaOwners, StartUpErrorsAreLoggedWithChunkAndLine) {
+  struct Case {
+    const char* commonMain;
+    const char* gameMain;
+    const char* where;  // "chunk:line:" the log must name
+  };
+  const Case cases[] = {
+      {"x = 1\nerror('common broke')", hosttest::kGameMain, "CommonMain.lua.txt:2: common broke"},
+      {hosttest::kCommonMain, "GameMain = {}\n\nlocal y = nil + 1", "GameMain.lua.txt:3:"},
+      {hosttest::kCommonMain,
+       "GameMain = {}\nfunction GameMain.Start()\n  error('start broke')\nend",
+       "GameMain.lua.txt:3: start broke"},
+      {hosttest::kCommonMain, "GameMain = {\n", "GameMain.lua.txt:2:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    WriteFile(builtin / "LuaScripts/CommonMain.lua.txt", c.commonMain);
+    WriteFile(builtin / "LuaScripts/GameMain.lua.txt", c.gameMain);
+    engine::Resources::Collect();  // forget the texts of the last case
+    log.lines.clear();
+    LuaManager::Instance()->Restart();
+    EXPECT_TRUE(Logged("Lua exception : "));
+    EXPECT_TRUE(Logged(c.where));
+  }
+}
+
 // RestartGame keeps the environment for an unchanged folder and rebuilds it for a new one, or
 // for the same one after QuitGame.
 TEST_F(LuaOwners, RestartGameRebuildsOnlyForAnotherFolderOrAfterQuit) {
@@ -120,7 +147,7 @@ TEST_F(LuaOwners, RestartGameRebuildsOnlyForAnotherFolderOrAfterQuit) {
   std::shared_ptr<engine::LuaEnv> second = manager->GetLuaEnv();
   ASSERT_TRUE(second);
   EXPECT_NE(second, first);
-  EXPECT_FALSE(first->alive()) << "the old environment is disposed";
+  EXPECT_TRUE(first->alive()) << "kept until a scene load replaces the old game's scene";
   EXPECT_EQ(LuaManager::CurrentGameFolder(), "def");
   EXPECT_EQ(LuaManager::gamePathFolder(), "Assets/Game/def/LuaScripts/");
   EXPECT_TRUE(LuaManager::HasGameStart());
@@ -130,8 +157,53 @@ TEST_F(LuaOwners, RestartGameRebuildsOnlyForAnotherFolderOrAfterQuit) {
   EXPECT_EQ(LuaManager::CurrentGameFolder(), "");
   ASSERT_TRUE(Run(manager->RestartGame()));
   EXPECT_NE(manager->GetLuaEnv(), second);
-  EXPECT_FALSE(second->alive());
+  EXPECT_FALSE(first->alive()) << "a second switch disposes the environment retired before";
   EXPECT_EQ(LuaManager::CurrentGameFolder(), "def");
+  host->sceneObject()->KeepAcrossLoads();
+  engine::Scenes::AddSource([](std::string_view name) -> std::optional<engine::SceneDocument> {
+    return engine::SceneDocument{std::string(name), R"({"objects": []})", "doc", nullptr};
+  });
+  ASSERT_TRUE(engine::Scenes::Load("next", engine::LoadSceneMode::Additive));
+  EXPECT_TRUE(second->alive()) << "an additive load leaves the old scene";
+  ASSERT_TRUE(engine::Scenes::Load("next"));
+  EXPECT_FALSE(second->alive());
+  EXPECT_TRUE(manager->GetLuaEnv()->alive());
+}
+
+// At a game switch the old game's behaviours get their disable and destroy hooks in their own,
+// still living environment when the next scene replaces theirs; then it is disposed.
+TEST_F(LuaOwners, GameSwitchHooksReachTheOldGameBeforeItsEnvironmentGoes) {
+  LuaManager* manager = LuaManager::Instance();
+  host->sceneObject()->KeepAcrossLoads();
+  std::shared_ptr<engine::LuaEnv> old = manager->GetLuaEnv();
+  ASSERT_TRUE(Eval(old, "game = 'abc'").ok);
+  const char* player = R"(local P = {}
+function P.New() return P end
+function P:OnDisable() print('OnDisable in ' .. game) end
+function P:OnDestroy() print('OnDestroy in ' .. game) end
+return P)";
+  ASSERT_TRUE(Build(R"({"objects": [{"id": 1, "name": "OldPlayer", "components": [
+      {"id": 2, "type": "LuaBehaviour", "fields": {"luaScript": {"asset": "p.lua"}}}]}]})",
+                    {{"p.lua", player}}));
+
+  ResourcesManager::SetGameFolderName("def");
+  ASSERT_TRUE(Run(manager->RestartGame()));
+  ASSERT_TRUE(Eval(manager->GetLuaEnv(), "game = 'def'").ok);
+  EXPECT_TRUE(old->alive());
+  EXPECT_FALSE(Logged("OnDisable in"));
+
+  engine::Scenes::AddSource([](std::string_view name) -> std::optional<engine::SceneDocument> {
+    return engine::SceneDocument{std::string(name), R"({"objects": []})", "doc", nullptr};
+  });
+  ASSERT_TRUE(engine::Scenes::Load("Def_Main"));
+  std::vector<std::string> hooks;
+  for (const auto& line : lines) {
+    if (line.text.starts_with("On")) hooks.push_back(line.text);
+  }
+  EXPECT_EQ(hooks, (std::vector<std::string>{"OnDisable in abc", "OnDestroy in abc"}));
+  EXPECT_FALSE(old->alive()) << "disposed once its scene is gone";
+  EXPECT_FALSE(Logged("was disposed; the call does nothing"));
+  EXPECT_TRUE(manager->GetLuaEnv()->alive());
 }
 
 // Module and scene names with quotes or new lines travel as data and run no code.
