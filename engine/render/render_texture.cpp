@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/screen.h"
+#include "engine/render/frame_renderer.h"
 #include "engine/render/gles.h"
 #include "engine/render/render_context.h"
 
@@ -124,6 +125,7 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
     if (p.texture == texture) return;  // released twice
   }
   if (S().active.get() == texture.get()) S().active.reset();
+  FrameRenderer::Install();  // the frame trims the pool
   pool.push_back({texture, Time::FrameCount()});
 }
 
