@@ -19,7 +19,8 @@ bool Serializer<MaterialProperties>::Read(MaterialProperties& out, const nlohman
     }
     if (!value.is_object() || value.size() != 1)
       return ctx.Fail("a property is a number or one of color, vector, matrix, asset");
-    const auto& [kind, body] = *value.items().begin();
+    const std::string kind = value.begin().key();
+    const nlohmann::json& body = value.begin().value();
     if (kind == "color") {
       Color c;
       if (!Serializer<Color>::Read(c, body, ctx)) return false;
