@@ -12,10 +12,12 @@
 #include "engine/core/background_work.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/device/java_bridge.h"
 #include "engine/device/simulated_device.h"
 #include "engine/input/input.h"
 #include "engine/net/curl_http_client.h"
+#include "engine/render/frame_renderer.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
 
@@ -145,6 +147,9 @@ int RunHost(const HostOptions& options) {
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
 
+  for (const ScreenshotRequest& shot : options.screenshots)
+    engine::FrameRenderer::RequestScreenshot(shot.frame, shot.file);
+
   int code = kExitOk;
   if (!InstallDevice(options) || !InstallInput(options)) {
     code = kExitStartupFailed;
@@ -156,6 +161,11 @@ int RunHost(const HostOptions& options) {
     }
   } else {
     code = kExitSceneFailed;
+  }
+  for (const ScreenshotRequest& shot : options.screenshots) {
+    if (shot.frame > engine::Time::FrameCount())
+      Fail("frame " + std::to_string(shot.frame) + " was not reached; no screenshot " +
+           shot.file.string());
   }
   // Shutdown also saves the preferences.
   engine::Engine::Shutdown();

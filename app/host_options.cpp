@@ -31,6 +31,18 @@ std::string SetFrames(HostOptions& o, std::string_view value) {
   return {};
 }
 
+std::string AddScreenshot(HostOptions& o, std::string_view value) {
+  const std::size_t colon = value.find(':');
+  std::int64_t n = 0;
+  const char* end = value.data() + (colon == std::string_view::npos ? value.size() : colon);
+  auto [stop, ec] = std::from_chars(value.data(), end, n);
+  if (colon == std::string_view::npos || ec != std::errc() || stop != end || n < 1)
+    return "needs a frame number from 1, a colon and a file: N:FILE";
+  if (colon + 1 >= value.size()) return "needs a file after the colon";
+  o.screenshots.push_back({n, fs::path(value.substr(colon + 1))});
+  return {};
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--data", "DIR",
@@ -60,6 +72,7 @@ const std::vector<Flag>& Flags() {
          o.inputScript = fs::path(v);
          return {};
        }},
+      {"--screenshot", "N:FILE", AddScreenshot},
       {"--help", "",
        [](HostOptions& o, std::string_view) -> std::string {
          o.help = true;
@@ -164,6 +177,7 @@ std::string HostUsage() {
          "  --device FILE    simulated device profile, JSON (default: default_device.json\n"
          "                   beside the program)\n"
          "  --input FILE     timed input script, JSON, fed to the app as it runs\n"
+         "  --screenshot N:FILE  write frame N (from 1) as a PNG file; may be repeated\n"
          "  --help           show this text\n";
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mossbay::host {
 
@@ -15,6 +16,13 @@ constexpr int kExitOk = 0;
 constexpr int kExitStartupFailed = 1;  // a folder or the preference store could not be opened
 constexpr int kExitSceneFailed = 2;    // the start-up scene is missing or its document is bad
 constexpr int kExitUsage = 64;         // the command line was wrong
+
+// --screenshot N:FILE: frame N (counting from 1) written as a PNG file.
+struct ScreenshotRequest {
+  std::int64_t frame = 0;
+  std::filesystem::path file;
+  bool operator==(const ScreenshotRequest&) const = default;
+};
 
 struct HostOptions {
   std::filesystem::path dataFolder;       // persistent data
@@ -25,6 +33,7 @@ struct HostOptions {
   std::filesystem::path deviceProfile;  // the simulated device; default: the shipped profile
   std::filesystem::path inputScript;    // timed input fed to the app; none when empty
   std::optional<std::int64_t> frames;   // run this many fixed-step frames; none: real time
+  std::vector<ScreenshotRequest> screenshots;
   bool help = false;
 };
 

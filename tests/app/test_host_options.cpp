@@ -37,6 +37,11 @@ TEST(HostOptions, FlagsSetTheirValues) {
   EXPECT_EQ(r.options.deviceProfile, "/p.json");
   EXPECT_EQ(r.options.inputScript, "/i.json");
 
+  ParseResult shots = Parse({"--screenshot", "3:a.png", "--screenshot=10:out/b:c.png"}, Home());
+  ASSERT_TRUE(shots.ok()) << shots.error;
+  EXPECT_EQ(shots.options.screenshots,
+            (std::vector<mossbay::host::ScreenshotRequest>{{3, "a.png"}, {10, "out/b:c.png"}}));
+
   ParseResult plain = Parse({}, Home());
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(plain.options.scene, "Startup");
@@ -99,6 +104,10 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
       {{"--data="}, "--data needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--help=yes"}, "--help takes no value"},
+      {{"--screenshot", "shot.png"}, "--screenshot needs a frame number"},
+      {{"--screenshot", "0:shot.png"}, "--screenshot needs a frame number"},
+      {{"--screenshot", "x:shot.png"}, "--screenshot needs a frame number"},
+      {{"--screenshot", "3:"}, "--screenshot needs a file after the colon"},
   };
   for (const Case& c : cases) {
     ParseResult r = Parse(c.args, Home());
