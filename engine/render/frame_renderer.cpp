@@ -34,6 +34,19 @@ struct FrameState {
   std::vector<Shot> shots;
   RenderStats stats;
   DrawList list;
+  std::vector<const Camera*> rendering;  // cameras whose render is under way, outermost first
+};
+
+// Marks a camera as rendering for the scope of its render.
+class RenderingScope {
+ public:
+  RenderingScope(std::vector<const Camera*>& stack, const Camera* c) : stack_(stack) {
+    stack_.push_back(c);
+  }
+  ~RenderingScope() { stack_.pop_back(); }
+
+ private:
+  std::vector<const Camera*>& stack_;
 };
 
 FrameState& S() {
@@ -126,32 +139,44 @@ void FrameRenderer::RenderFrame() {
 void FrameRenderer::RenderCamera(Camera& camera) {
   FrameState& s = S();
   if (!RenderContext::Acquire()) return;
-  RenderTexture* target = camera.targetTexture ? camera.targetTexture.get() : ScreenSurface::Get();
-  if (!target) return;
-  const Rect px = camera.pixelRect();
-  if (px.width < 1 || px.height < 1) return;
+  if (camera.pixelRect().width < 1 || camera.pixelRect().height < 1) return;
+  // A hook of this camera's render that renders it again would never end.
+  if (std::find(s.rendering.begin(), s.rendering.end(), &camera) != s.rendering.end()) {
+    Log::Error("Camera is already rendering; a render from its own hooks is skipped",
+               camera.sceneObject());
+    return;
+  }
+  RenderingScope scope(s.rendering, &camera);
   Ref<Camera> self(&camera);
-
+  const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  // Hooks first, all of them, so no script runs while the list holds materials and meshes (a
+  // hook may even render another camera).
+  std::vector<Ref<Renderer>> visible;
+  for (Renderer* r : EnabledRenderers()) {
+    if (r->CheckPlacement() && Visible(*r, camera, frustum)) visible.emplace_back(r);
+  }
+  for (auto& ref : visible) {
+    if (Renderer* r = ref.get(); r && self.usable())
+      ForBehaviours(r->sceneObject(), "OnBeforeRender",
+                    [&](Behaviour* b) { b->OnBeforeRender(&camera); });
+  }
+  if (!self.usable()) return;
+  const Rect px = camera.pixelRect();  // the hooks may have changed the camera
+  if (px.width < 1 || px.height < 1) return;
+  const Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
   DrawList& list = s.list;
   list.Clear();
   list.camera = &camera;
   list.cameraPosition = camera.transform()->position();
   list.cameraForward = camera.transform()->forward();
-  const Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  const Frustum frustum(viewProj);
-  // Copied: a hook may enable or disable renderers.
-  std::vector<Ref<Renderer>> candidates;
-  for (Renderer* r : EnabledRenderers()) candidates.emplace_back(r);
-  for (auto& ref : candidates) {
+  for (auto& ref : visible) {
     Renderer* r = ref.get();
-    if (!r || !r->CheckPlacement() || !Visible(*r, camera, frustum)) continue;
-    ForBehaviours(r->sceneObject(), "OnBeforeRender",
-                  [&](Behaviour* b) { b->OnBeforeRender(&camera); });
-    if (!self.usable() || !ref.usable()) continue;
-    r->Submit(list);
+    if (ref.usable() && r->IsActiveAndEnabled() && r->CheckPlacement()) r->Submit(list);
   }
-  if (!self.usable()) return;
 
+  // Looked up after the hooks, which may change the camera's target.
+  RenderTexture* target = camera.targetTexture ? camera.targetTexture.get() : ScreenSurface::Get();
+  if (!target) return;
   SubmitTarget t;
   t.framebuffer = target->framebuffer();
   t.viewport = px;

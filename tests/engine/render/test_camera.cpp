@@ -200,4 +200,37 @@ TEST_F(Cameras, BeforeAndAfterRenderHooks) {
   EXPECT_TRUE(Near(shot->GetPixel(16, 16), kRed));
 }
 
+// A hook that replaces materials, drops the camera's target texture and renders another camera
+// leaves the frame drawing what the camera holds once the hooks are done; a camera rendered again
+// from its own render's hooks is skipped with a log line.
+TEST_F(Cameras, HooksMayChangeWhatIsAboutToBeDrawn) {
+  struct Meddler : engine::Behaviour {
+    engine::SpriteRenderer* other = nullptr;
+    Camera* cam = nullptr;
+    Camera* nested = nullptr;
+    void OnBeforeRender(engine::Component*) override {
+      auto m = engine::Material::CopyOf(*engine::Material::DefaultSprite());
+      m->SetMainColor({0, 1, 0, 1});
+      other->SetMaterial(m);
+      cam->targetTexture.reset();
+      nested->Render();
+    }
+  };
+  auto* cam = OrthoCamera({0, 0, 0, 1}, 0, "Main");
+  cam->targetTexture = engine::RenderTexture::Create(32, 32);
+  auto* nested = OrthoCamera({0, 0, 1, 1}, -5, "Nested");
+  nested->SetEnabled(false);
+  nested->targetTexture = engine::RenderTexture::Create(4, 4);
+  auto* first = Square({255, 255, 255, 255}, {-0.5f, 0, 0});
+  auto* second = Square({255, 255, 255, 255}, {0.5f, 0, 0});
+  auto* meddler = first->sceneObject()->AddComponent<Meddler>();
+  meddler->other = second;
+  meddler->cam = cam;
+  meddler->nested = nested;
+  auto shot = Frame();
+  EXPECT_TRUE(Near(shot->GetPixel(8, 16), {255, 255, 255, 255}));
+  EXPECT_TRUE(Near(shot->GetPixel(24, 16), kGreen));
+  EXPECT_TRUE(Logged("already rendering"));
+}
+
 }  // namespace
