@@ -7,6 +7,7 @@
 #include "engine/render/material_fields.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_renderer.h"
 
 namespace engine {
 
@@ -59,6 +60,17 @@ void RegisterRendererTypes() {
       .Field("endColor", &LineRenderer::endColor)
       .Field("useWorldSpace", &LineRenderer::useWorldSpace)
       .Field("loop", &LineRenderer::loop);
+  Types::Register<TextRenderer>("TextRenderer")
+      .Base<Renderer>()
+      .Field("text", &TextRenderer::text)
+      .Field("font", &TextRenderer::font)
+      .Field("fontSize", &TextRenderer::fontSize)
+      .Field("pixelsPerUnit", &TextRenderer::pixelsPerUnit)
+      .Field("color", &TextRenderer::color)
+      .Field("align", &TextRenderer::align)
+      .Field("wrapWidth", &TextRenderer::wrapWidth)
+      .Field("lineSpacing", &TextRenderer::lineSpacing)
+      .Field("pivot", &TextRenderer::pivot);
 }
 
 }  // namespace engine
