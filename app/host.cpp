@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/render/frame_renderer.h"
+#include "engine/render/window.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
 
@@ -143,6 +144,13 @@ int RunHost(const HostOptions& options) {
   engine::CurlHttpClientSettings http;
   http.maxConnectionsPerServer = 1;
   engine::HttpClient::SetDefault(std::make_shared<engine::CurlHttpClient>(http));
+  if (options.window) {
+    std::string error;
+    if (!engine::Window::Open({}, &error)) {
+      Fail("cannot open the window: " + error);
+      return kExitStartupFailed;
+    }
+  }
   engine::Engine::Init();
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
@@ -173,6 +181,7 @@ int RunHost(const HostOptions& options) {
   engine::HttpClient::SetDefault(nullptr);
   engine::JavaBridge::InstallDevice(nullptr);
   prefs.Close();
+  engine::Window::Close();
   return code;
 }
 

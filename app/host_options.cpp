@@ -73,6 +73,11 @@ const std::vector<Flag>& Flags() {
          return {};
        }},
       {"--screenshot", "N:FILE", AddScreenshot},
+      {"--window", "",
+       [](HostOptions& o, std::string_view) -> std::string {
+         o.window = true;
+         return {};
+       }},
       {"--help", "",
        [](HostOptions& o, std::string_view) -> std::string {
          o.help = true;
@@ -178,6 +183,8 @@ std::string HostUsage() {
          "                   beside the program)\n"
          "  --input FILE     timed input script, JSON, fed to the app as it runs\n"
          "  --screenshot N:FILE  write frame N (from 1) as a PNG file; may be repeated\n"
+         "  --window         show the frames in a window; its mouse and touches are the\n"
+         "                   app's input, closing it quits (default: headless)\n"
          "  --help           show this text\n";
 }
 

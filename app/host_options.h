@@ -34,6 +34,7 @@ struct HostOptions {
   std::filesystem::path inputScript;    // timed input fed to the app; none when empty
   std::optional<std::int64_t> frames;   // run this many fixed-step frames; none: real time
   std::vector<ScreenshotRequest> screenshots;
+  bool window = false;  // show the frames in an SDL2 window and take its mouse and touches
   bool help = false;
 };
 

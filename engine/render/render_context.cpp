@@ -14,6 +14,7 @@ struct ContextState {
   std::string failure;
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
+  bool external = false;  // a window's context, kept current by its owner
   int maxTextureSize = 0;
 };
 
@@ -27,6 +28,15 @@ bool Fail(ContextState& s, std::string why) {
   s.failure = std::move(why);
   Log::Error("Rendering is not available: " + s.failure);
   return false;
+}
+
+void ReadLimits(ContextState& s) {
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
+  GLint rb = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
+  if (rb > 0 && rb < s.maxTextureSize) s.maxTextureSize = rb;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
 bool Create(ContextState& s) {
@@ -54,12 +64,7 @@ bool Create(ContextState& s) {
   if (s.context == EGL_NO_CONTEXT) return Fail(s, "no GL ES 3 context");
   if (!eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context))
     return Fail(s, "the GL ES 3 context cannot be made current without a surface");
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
-  GLint rb = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
-  if (rb > 0 && rb < s.maxTextureSize) s.maxTextureSize = rb;
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  ReadLimits(s);
   return true;
 }
 
@@ -72,9 +77,26 @@ bool RenderContext::Acquire() {
     s.ok = Create(s);
     return s.ok;
   }
-  if (s.ok && eglGetCurrentContext() != s.context)
+  if (s.ok && !s.external && eglGetCurrentContext() != s.context)
     eglMakeCurrent(s.display, EGL_NO_SURFACE, EGL_NO_SURFACE, s.context);
   return s.ok;
+}
+
+bool RenderContext::UseCurrent(std::string* error) {
+  ContextState& s = S();
+  if (s.tried) {
+    if (error) *error = "a render context was already made";
+    return false;
+  }
+  const GLubyte* version = glGetString(GL_VERSION);
+  const std::string v = version ? reinterpret_cast<const char*>(version) : "";
+  if (v.rfind("OpenGL ES 3", 0) != 0) {
+    if (error) *error = "the current context is not GL ES 3 (" + (v.empty() ? "none" : v) + ")";
+    return false;
+  }
+  s.tried = s.ok = s.external = true;
+  ReadLimits(s);
+  return true;
 }
 
 bool RenderContext::Available() {

@@ -12,6 +12,10 @@ class RenderContext {
   // Creates the context on first use and makes it current on the calling (main) thread.
   // False (logged once) when no EGL display or GL ES 3 context can be had.
   static bool Acquire();
+  // Takes the GL ES 3 context current on the calling thread (a window's) as the render
+  // context, before any other use. False with `error` set when it is not GL ES 3 or a context
+  // was already made.
+  static bool UseCurrent(std::string* error);
   // True once a context was made.
   static bool Available();
   // Why the context could not be made; empty when it was.

@@ -42,10 +42,13 @@ TEST(HostOptions, FlagsSetTheirValues) {
   EXPECT_EQ(shots.options.screenshots,
             (std::vector<mossbay::host::ScreenshotRequest>{{3, "a.png"}, {10, "out/b:c.png"}}));
 
+  EXPECT_TRUE(Parse({"--window"}, Home()).options.window);
+
   ParseResult plain = Parse({}, Home());
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(plain.options.scene, "Startup");
   EXPECT_FALSE(plain.options.frames) << "real time unless frames are asked for";
+  EXPECT_FALSE(plain.options.window) << "headless unless a window is asked for";
 }
 
 // Defaults follow the base directory variables, which count only when absolute.
@@ -104,6 +107,7 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
       {{"--data="}, "--data needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--help=yes"}, "--help takes no value"},
+      {{"--window=1"}, "--window takes no value"},
       {{"--screenshot", "shot.png"}, "--screenshot needs a frame number"},
       {{"--screenshot", "0:shot.png"}, "--screenshot needs a frame number"},
       {{"--screenshot", "x:shot.png"}, "--screenshot needs a frame number"},

@@ -68,6 +68,29 @@ TEST_F(HostProcess, ScreenshotsOfChosenFrames) {
   EXPECT_NE(r.err.find("frame 9 was not reached"), std::string::npos) << r.err;
 }
 
+// In a window (under a virtual X server) the frames show and the run ends as headless ones do.
+TEST_F(HostProcess, WindowModeRunsUnderXvfb) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  scratch.Write("resources/boot/Startup.scene", R"({"objects": [{"name": "Eye",
+    "transform": {"type": "Transform", "position": [0, 0, -10]},
+    "components": [{"type": "Camera", "fields": {"backgroundColor": [1, 0, 0, 1]}}]}]})");
+  const fs::path shot = Dir("window.png");
+  std::vector<std::string> args = {"-a", MOSSBAY_BIN};
+  for (const std::string& a :
+       With({"--window", "--frames", "3", "--screenshot", "3:" + shot.string()}))
+    args.push_back(a);
+  auto r =
+      apptest::RunProcess("/usr/bin/xvfb-run", args,
+                          {"HOME=" + Dir("home").string(), "PATH=/usr/bin:/bin"}, scratch.path());
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  std::string error;
+  auto image = engine::Texture::Decode(apptest::ReadAll(shot), &error);
+  ASSERT_TRUE(image) << error << r.err;
+  EXPECT_EQ(image->width(), 960);  // the window's size
+  EXPECT_EQ(image->GetPixel(10, 10), (engine::Color32{255, 0, 0, 255}));
+}
+
 // With no folder flags the host uses the user's folders and the resources beside it.
 TEST_F(HostProcess, DefaultsRunTheShippedStartupScene) {
   auto r = apptest::RunProcess(
