@@ -69,6 +69,7 @@ TEST_F(HostProcess, ScreenshotsOfChosenFrames) {
 }
 
 // In a window (under a virtual X server) the frames show and the run ends as headless ones do.
+// The leak checker of sanitizer builds is told about the session bus's buffers SDL leaves.
 TEST_F(HostProcess, WindowModeRunsUnderXvfb) {
   if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
   scratch.Write("resources/boot/Startup.scene", R"({"objects": [{"name": "Eye",
@@ -79,9 +80,10 @@ TEST_F(HostProcess, WindowModeRunsUnderXvfb) {
   for (const std::string& a :
        With({"--window", "--frames", "3", "--screenshot", "3:" + shot.string()}))
     args.push_back(a);
-  auto r =
-      apptest::RunProcess("/usr/bin/xvfb-run", args,
-                          {"HOME=" + Dir("home").string(), "PATH=/usr/bin:/bin"}, scratch.path());
+  auto r = apptest::RunProcess("/usr/bin/xvfb-run", args,
+                               {"HOME=" + Dir("home").string(), "PATH=/usr/bin:/bin",
+                                "LSAN_OPTIONS=suppressions=" MOSSBAY_WINDOW_LEAKS},
+                               scratch.path());
   ASSERT_TRUE(r.exited) << r.err;
   EXPECT_EQ(r.code, kExitOk) << r.err;
   std::string error;
