@@ -12,6 +12,7 @@
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
+#include "src/bridge/scene/qz_utils_scene.h"
 #include "src/scripting/api/api_installers.h"
 #include "src/scripting/api/api_support.h"
 
@@ -290,9 +291,49 @@ void InstallRenderTexture(engine::LuaEnv& env) {
       .Function("OrderOf", [](S name) { return engine::SortingLayers::OrderOf(name); });
 }
 
+// The scene helpers of QZUtils; the table also holds the bridge's other helpers.
+void InstallSceneHelpers(engine::LuaEnv& env) {
+  using engine::SceneObject;
+  namespace Q = mossbay::QZUtils;
+  env.Expose("QZUtils")
+      .Function("FindGameObjectByName",
+                [](SceneObject* parent, S name) { return Q::FindGameObjectByName(parent, name); })
+      .Function("FindGameObjectByNameInAllChildren",
+                [](SceneObject* parent, S name) {
+                  return Q::FindGameObjectByNameInAllChildren(parent, name);
+                })
+      // InstantiatePrefab(path, parent?) or (path, position, rotation, parent).
+      .Function("InstantiatePrefab",
+                [](lua_State* L) -> int {
+                  const S path = Arg<S>(L, 1);
+                  if (lua_gettop(L) >= 3) {
+                    return Push(L,
+                                Q::InstantiatePrefab(path, Arg<Vec3>(L, 2), Arg<engine::Quat>(L, 3),
+                                                     Opt<SceneObject*>(L, 4, nullptr)));
+                  }
+                  return Push(L, Q::InstantiatePrefab(path, Opt<SceneObject*>(L, 2, nullptr)));
+                })
+      .Function("AddChild",
+                [](lua_State* L) -> int {
+                  return Push(L, Q::AddChild(Arg<SceneObject*>(L, 1), Arg<SceneObject*>(L, 2),
+                                             Opt<bool>(L, 3, true)));
+                })
+      .Function("SetShader", [](SceneObject* o, S shader) { Q::SetShader(o, shader); })
+      .Function("CalcGamaObjectBoundsInWorld",
+                [](SceneObject* o) { return Q::CalcGamaObjectBoundsInWorld(o); })
+      .Function("QueryPositionInScreen",
+                [](lua_State* L) -> int {
+                  return Push(L, Q::QueryPositionInScreen(Arg<SceneObject*>(L, 1),
+                                                          Opt<Camera*>(L, 2, nullptr)));
+                })
+      .Function("QueryDistanceInScreen",
+                [](SceneObject* a, SceneObject* b) { return Q::QueryDistanceInScreen(a, b); });
+}
+
 }  // namespace
 
 void InstallRender(engine::LuaEnv& env) {
+  InstallSceneHelpers(env);
   InstallCamera(env);
   InstallRenderers(env);
   InstallMaterial(env);

@@ -23,7 +23,7 @@ class RenderApiTest : public ScriptTest {
 };
 
 // Scripts reach the main camera, set it up, convert between screen and world (rays and bounds
-// cross as tables) and read a renderer's bounds.
+// cross as tables), read a renderer's bounds and use the scene helpers.
 TEST_F(RenderApiTest, CameraConversionsAndRays) {
   auto* eye = engine::SceneObject::Create("Eye");
   eye->SetTag(engine::Camera::kMainTag);
@@ -47,7 +47,12 @@ TEST_F(RenderApiTest, CameraConversionsAndRays) {
     r.mesh = m
     ex = r.bounds.extents.x
     bad = m:SetTriangles({0, 1, 7}, 0)
-    count = #m.triangles)");
+    count = #m.triangles
+    local root = SceneObject.Create("Root")
+    QZUtils.AddChild(root, o)
+    found = QZUtils.FindGameObjectByNameInAllChildren(root, "Mesh") == o
+    wx = QZUtils.CalcGamaObjectBoundsInWorld(o).center.x
+    px = QZUtils.QueryPositionInScreen(root).x)");
   EXPECT_DOUBLE_EQ(Number("sx"), 24);
   EXPECT_DOUBLE_EQ(Number("sy"), 0);
   EXPECT_DOUBLE_EQ(Number("sz"), 10);
@@ -57,6 +62,9 @@ TEST_F(RenderApiTest, CameraConversionsAndRays) {
   EXPECT_DOUBLE_EQ(Number("ex"), 2);
   EXPECT_EQ(std::get<bool>(Global("bad")), false);
   EXPECT_EQ(std::get<std::int64_t>(Global("count")), 3);
+  EXPECT_EQ(std::get<bool>(Global("found")), true);
+  EXPECT_DOUBLE_EQ(Number("wx"), 1);
+  EXPECT_DOUBLE_EQ(Number("px"), 16);
 }
 
 // Scripts make materials and render textures, render a camera into one and read it back; an
