@@ -1,11 +1,14 @@
 // One frame of 10,000 sprites in 8 materials (culling, sorting, batching, drawing) against a bare
 // GL ES loop that uploads the same vertices and draws them in the same 8 draws, each finished on
-// the GPU before the next frame.
+// the GPU before the next frame. Also, for the record: laying out and drawing 2,000 glyphs of
+// mixed Latin and CJK text with the atlas already filled.
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/render_types.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_renderer.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -204,6 +208,59 @@ void BM_BareGlLoop10kSprites(benchmark::State& state) {
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_BareGlLoop10kSprites)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<engine::Font> ChineseFont() {
+  std::ifstream in(MOSSBAY_CJK_FONT, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  return engine::Font::FromBytes("wqy", std::move(bytes), &error);
+}
+
+// 2,000 glyphs: 40 texts of 50 characters, half Latin and half Chinese, laid out again each
+// frame (their text changes) and drawn.
+void BM_Text2000GlyphsLayoutAndDraw(benchmark::State& state) {
+  if (!Start()) {
+    state.SkipWithError("no GL ES context");
+    return;
+  }
+  auto font = ChineseFont();
+  if (!font) {
+    state.SkipWithError("no font");
+    return;
+  }
+  auto* eye = engine::SceneObject::Create("Eye");
+  eye->transform()->SetPosition({0, 0, -10});
+  auto* cam = eye->AddComponent<engine::Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = kScreen / 2.f;
+  const std::string latin = "The quick brown fox jumps over the lazy dog again ";  // 50
+  const std::string chinese =
+      "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出"
+      "昆冈剑号巨阙珠称夜光果珍";
+  std::vector<engine::TextRenderer*> texts;
+  for (int i = 0; i < 40; ++i) {
+    auto* o = engine::SceneObject::Create("T");
+    o->transform()->SetPosition({-200.f, 240.f - static_cast<float>(i) * 12, 0});
+    auto* t = o->AddComponent<engine::TextRenderer>();
+    t->font = font;
+    t->fontSize = 12;
+    t->pixelsPerUnit = 1;
+    t->text = i % 2 ? latin : chinese;
+    texts.push_back(t);
+  }
+  engine::Engine::Tick(1.f / 60);  // fills the atlas
+  std::int64_t frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (auto* t : texts) t->text.back() = static_cast<char>('a' + frame % 2);  // new layout
+    engine::Engine::Tick(1.f / 60);
+    glFinish();
+  }
+  state.counters["glyphs_per_second"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 2000, benchmark::Counter::kIsRate);
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_Text2000GlyphsLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

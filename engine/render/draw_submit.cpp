@@ -177,8 +177,20 @@ SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
              static_cast<GLsizei>(target.viewport.width),
              static_cast<GLsizei>(target.viewport.height));
   Clear(target);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  // Depth matters only against opaque draws or what earlier cameras left in the buffer.
+  bool needDepth = target.clear == ClearFlags::Nothing;
+  for (const DrawItem& item : list.items) {
+    if (item.material->blend() == BlendMode::Opaque) {
+      needDepth = true;
+      break;
+    }
+  }
+  if (needDepth) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDisable(GL_CULL_FACE);
 
   b.order.clear();
