@@ -98,6 +98,23 @@ TEST_F(RenderApiTest, MaterialsAndRenderTextures) {
   EXPECT_EQ(read->GetPixel(3, 3), (engine::Color32{255, 0, 0, 255}));
   engine::RenderTexture::SetActive(nullptr);
 
+  // The capture: a screenshot with the main camera, a clip of it, and a watermark callback.
+  Run(R"(
+    cam.enabled = true
+    cam.targetTexture = nil
+    cam.sceneObject.tag = "Main"
+    local shot = QZUtils.CaptureScreen()
+    shotWidth = shot.width
+    clipWidth = QZUtils.ClipCaptureScreenTexture(0, 0, 5, 3).width
+    QZUtils.AppendWatermarkTemplate(nil, function(t) marked = t.width end, 0))");
+  for (int i = 0; i < 2; ++i) {
+    Frames(1);
+    Run("QZUtils.LateUpdate()");
+  }
+  EXPECT_EQ(std::get<std::int64_t>(Global("shotWidth")), 32);
+  EXPECT_EQ(std::get<std::int64_t>(Global("clipWidth")), 5);
+  EXPECT_EQ(std::get<std::int64_t>(Global("marked")), 32);
+
   engine::LuaResult bad = lua->Run("cam.clearFlags = 7", "=bad");
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.error.find("clearFlags must be"), std::string::npos) << bad.error;
