@@ -17,5 +17,6 @@ void InstallStates(engine::LuaEnv& env);         // local game states
 void InstallDownloads(engine::LuaEnv& env);      // game downloads, the queue, the updater
 void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
 void InstallRender(engine::LuaEnv& env);         // cameras, renderers, materials, meshes
+void InstallQZUtilsScene(engine::LuaEnv& env);   // scene helpers, screen capture
 
 }  // namespace mossbay::script_api

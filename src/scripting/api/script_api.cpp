@@ -19,6 +19,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallDownloads(env);
   script_api::InstallContent(env);
   script_api::InstallRender(env);
+  script_api::InstallQZUtilsScene(env);
 }
 
 }  // namespace mossbay
