@@ -89,7 +89,7 @@ class Material : public Asset {
       it->second = std::move(value);
     }
   }
-  std::string shader_ = "Unlit/Texture";
+  std::string shader_ = "Builtin/Unlit Texture";
   int renderQueue_ = kQueueOpaque;
   BlendMode blend_ = BlendMode::Opaque;
   std::map<std::string, MaterialValue, std::less<>> props_;

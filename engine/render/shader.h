@@ -33,11 +33,12 @@ class Shader {
 class Shaders {
  public:
   // The built-in programs.
-  static constexpr const char* kUnlitTexture = "Unlit/Texture";
-  static constexpr const char* kUnlitColor = "Unlit/Color";
-  static constexpr const char* kSprite = "Sprites/Default";  // texture x tint x vertex colour
-  static constexpr const char* kVertexColor = "Unlit/Vertex Color";
-  static constexpr const char* kError = "Hidden/Error";  // solid magenta
+  static constexpr const char* kUnlitTexture = "Builtin/Unlit Texture";
+  static constexpr const char* kUnlitColor = "Builtin/Unlit Color";
+  // Texture x tint x vertex colour; the name content asks for.
+  static constexpr const char* kSprite = "Sprites/Default";
+  static constexpr const char* kVertexColor = "Builtin/Vertex Color";
+  static constexpr const char* kError = "Builtin/Error";  // solid magenta
 
   // Adds (or replaces) a program; it compiles when first drawn.
   static void Register(std::string name, ShaderSource source);

@@ -78,13 +78,13 @@ TEST_F(SceneHelpers, SetShaderOverTheHierarchy) {
   hidden->SetActive(false);
   std::vector<std::shared_ptr<engine::Material>> mats;
   for (SceneObject* o : {root, hidden, Child(hidden, "Deep")}) {
-    mats.push_back(std::make_shared<engine::Material>("Unlit/Texture"));
+    mats.push_back(std::make_shared<engine::Material>("Builtin/Unlit Texture"));
     auto* r = o->AddComponent<engine::MeshRenderer>();
     r->SetMaterial(mats.back());
   }
   Child(root, "NoRenderer");
-  Q::SetShader(root, "Unlit/Color");
-  for (auto& m : mats) EXPECT_EQ(m->shader(), "Unlit/Color");
+  Q::SetShader(root, "Builtin/Unlit Color");
+  for (auto& m : mats) EXPECT_EQ(m->shader(), "Builtin/Unlit Color");
 }
 
 // World bounds come from the mesh through the object's transform; an inactive object gives

@@ -72,7 +72,7 @@ TEST_F(RenderApiTest, CameraConversionsAndRays) {
 TEST_F(RenderApiTest, MaterialsAndRenderTextures) {
   if (!engine::RenderContext::Acquire()) GTEST_SKIP() << engine::RenderContext::FailureReason();
   Run(R"(
-    local m = Material.Create("Unlit/Color")
+    local m = Material.Create("Builtin/Unlit Color")
     m:SetColor("_Color", {r = 0, g = 1, b = 0, a = 1})
     m:SetFloat("_Level", 0.5)
     level = m:GetFloat("_Level")
