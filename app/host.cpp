@@ -14,10 +14,13 @@
 #include "engine/core/background_work.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/device/java_bridge.h"
 #include "engine/device/simulated_device.h"
 #include "engine/input/input.h"
 #include "engine/net/curl_http_client.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/window.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
 
@@ -171,10 +174,20 @@ int RunHost(const HostOptions& given) {
   engine::CurlHttpClientSettings http;
   http.maxConnectionsPerServer = 1;
   engine::HttpClient::SetDefault(std::make_shared<engine::CurlHttpClient>(http));
+  if (options.window) {
+    std::string error;
+    if (!engine::Window::Open({}, &error)) {
+      Fail("cannot open the window: " + error);
+      return kExitStartupFailed;
+    }
+  }
   engine::Engine::Init();
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
   RegisterDirectGameTypes();
+
+  for (const ScreenshotRequest& shot : options.screenshots)
+    engine::FrameRenderer::RequestScreenshot(shot.frame, shot.file);
 
   int code = kExitOk;
   if (!InstallDevice(options) || !InstallInput(options)) {
@@ -196,12 +209,18 @@ int RunHost(const HostOptions& given) {
   } else {
     code = kExitSceneFailed;
   }
+  for (const ScreenshotRequest& shot : options.screenshots) {
+    if (shot.frame > engine::Time::FrameCount())
+      Fail("frame " + std::to_string(shot.frame) + " was not reached; no screenshot " +
+           shot.file.string());
+  }
   // Shutdown also saves the preferences.
   engine::Engine::Shutdown();
   // Every transfer still running ends as aborted and the workers join.
   engine::HttpClient::SetDefault(nullptr);
   engine::JavaBridge::InstallDevice(nullptr);
   prefs.Close();
+  engine::Window::Close();
   return code;
 }
 

@@ -36,6 +36,18 @@ std::string SetHelp(HostOptions& o, std::string_view) {
   return {};
 }
 
+std::string AddScreenshot(HostOptions& o, std::string_view value) {
+  const std::size_t colon = value.find(':');
+  std::int64_t n = 0;
+  const char* end = value.data() + (colon == std::string_view::npos ? value.size() : colon);
+  auto [stop, ec] = std::from_chars(value.data(), end, n);
+  if (colon == std::string_view::npos || ec != std::errc() || stop != end || n < 1)
+    return "needs a frame number from 1, a colon and a file: N:FILE";
+  if (colon + 1 >= value.size()) return "needs a file after the colon";
+  o.screenshots.push_back({n, fs::path(value.substr(colon + 1))});
+  return {};
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--data", "DIR",
@@ -63,6 +75,12 @@ const std::vector<Flag>& Flags() {
        [](HostOptions& o, std::string_view v) -> std::string {
          if (v.empty()) return "needs an input script file";
          o.inputScript = fs::path(v);
+         return {};
+       }},
+      {"--screenshot", "N:FILE", AddScreenshot},
+      {"--window", "",
+       [](HostOptions& o, std::string_view) -> std::string {
+         o.window = true;
          return {};
        }},
       {"--game", "NAME",
@@ -184,6 +202,9 @@ std::string HostUsage() {
          "  --device FILE    simulated device profile, JSON (default: default_device.json\n"
          "                   beside the program)\n"
          "  --input FILE     timed input script, JSON, fed to the app as it runs\n"
+         "  --screenshot N:FILE  write frame N (from 1) as a PNG file; may be repeated\n"
+         "  --window         show the frames in a window; its mouse and touches are the\n"
+         "                   app's input, closing it quits (default: headless)\n"
          "  --game NAME      start the installed or shipped mini-game NAME (its folder, e.g.\n"
          "                   game001) directly, without the main app's catalogue\n"
          "  --api            print the whole script surface (globals, types, members, with\n"

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mossbay::host {
 
@@ -17,6 +18,13 @@ constexpr int kExitOk = 0;
 constexpr int kExitStartupFailed = 1;
 constexpr int kExitSceneFailed = 2;  // the start-up scene is missing or its document is bad
 constexpr int kExitUsage = 64;       // the command line was wrong
+
+// --screenshot N:FILE: frame N (counting from 1) written as a PNG file.
+struct ScreenshotRequest {
+  std::int64_t frame = 0;
+  std::filesystem::path file;
+  bool operator==(const ScreenshotRequest&) const = default;
+};
 
 struct HostOptions {
   std::filesystem::path dataFolder;       // persistent data
@@ -30,6 +38,8 @@ struct HostOptions {
   std::string game;                      // start this mini-game without the main app; none: ""
   bool api = false;                      // print the script surface and exit
   std::filesystem::path apiAnnotations;  // write the surface as Lua annotations here and exit
+  std::vector<ScreenshotRequest> screenshots;
+  bool window = false;  // show the frames in an SDL2 window and take its mouse and touches
   bool help = false;
 };
 

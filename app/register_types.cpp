@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "engine/render/render_types.h"
 #include "src/bridge/qz_application.h"
 #include "src/content/catalogue/summary_server_setting.h"
 #include "src/content/launch/game_launch.h"
@@ -15,6 +16,7 @@ namespace mossbay {
 
 // Every module linked into the host describes its types here, before any document loads.
 void RegisterAppTypes() {
+  engine::RegisterRendererTypes();
   RegisterSettingTypes();
   RegisterServerSettingTypes();
   RegisterSummaryServerSettingTypes();

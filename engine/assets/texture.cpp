@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -81,6 +82,7 @@ std::shared_ptr<Texture> Texture::Decode(std::string_view bytes, std::string* er
 bool Texture::SetPixels(std::vector<Color32> pixels) {
   if (pixels.size() != pixels_.size()) return false;
   pixels_ = std::move(pixels);
+  ++revision_;
   return true;
 }
 
@@ -92,21 +94,46 @@ Color32 Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[static_cast<std::size_t>(y) * width_ + x] = color;
+  ++revision_;
 }
+
+void Texture::SetFilter(TextureFilter filter) {
+  if (filter == filter_) return;
+  filter_ = filter;
+  ++revision_;
+}
+
+namespace {
+// Image files store rows from the top.
+std::vector<unsigned char> RowsFromTop(const std::vector<Color32>& pixels, int width, int height) {
+  static_assert(sizeof(Color32) == 4);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  std::vector<unsigned char> top(rowBytes * height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(&top[static_cast<std::size_t>(height - 1 - y) * rowBytes],
+                &pixels[static_cast<std::size_t>(y) * width], rowBytes);
+  }
+  return top;
+}
+}  // namespace
 
 std::string Texture::EncodeToPNG() const {
   if (pixels_.empty()) return {};
-  static_assert(sizeof(Color32) == 4);
-  // PNG stores rows from the top.
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-  std::vector<unsigned char> top(rowBytes * height_);
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(&top[static_cast<std::size_t>(height_ - 1 - y) * rowBytes],
-                &pixels_[static_cast<std::size_t>(y) * width_], rowBytes);
-  }
+  std::vector<unsigned char> top = RowsFromTop(pixels_, width_, height_);
   std::string out;
   if (!stbi_write_png_to_func(AppendBytes, &out, width_, height_, 4, top.data(),
                               static_cast<int>(rowBytes)))
+    return {};
+  return out;
+}
+
+std::string Texture::EncodeToJPG(int quality) const {
+  if (pixels_.empty()) return {};
+  std::vector<unsigned char> top = RowsFromTop(pixels_, width_, height_);
+  std::string out;
+  if (!stbi_write_jpg_to_func(AppendBytes, &out, width_, height_, 4, top.data(),
+                              std::clamp(quality, 1, 100)))
     return {};
   return out;
 }

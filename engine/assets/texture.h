@@ -17,6 +17,9 @@ struct Color32 {
   bool operator==(const Color32&) const = default;
 };
 
+// How a drawn texture is sampled between its pixels.
+enum class TextureFilter { Point, Bilinear };
+
 class Texture : public Asset {
  public:
   // No texture is made, or decoded, wider or higher than this.
@@ -42,12 +45,22 @@ class Texture : public Asset {
 
   // The pixels as a PNG file's bytes; empty when encoding failed.
   std::string EncodeToPNG() const;
+  // The pixels as a baseline JPEG file's bytes (quality 1 to 100, alpha dropped); empty when
+  // encoding failed.
+  std::string EncodeToJPG(int quality = 75) const;
+
+  // Counts pixel changes, so a GPU copy knows when to upload again.
+  std::uint64_t revision() const { return revision_; }
+  TextureFilter filter() const { return filter_; }
+  void SetFilter(TextureFilter filter);
 
  private:
   Texture(int width, int height);
   int width_ = 0;
   int height_ = 0;
   std::vector<Color32> pixels_;
+  std::uint64_t revision_ = 1;
+  TextureFilter filter_ = TextureFilter::Bilinear;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/device/native_callback.h"
 #include "src/bridge/audio/qz_sound2d.h"
+#include "src/bridge/capture/qz_utils_capture.h"
 #include "src/bridge/qz_utils.h"
 
 namespace mossbay {
@@ -29,6 +30,10 @@ void QZApplication::OnCreate() {
   // Renamed before the check, so a rejected duplicate carries the name until it goes.
   sceneObject()->SetName(engine::kDefaultReceiverName);
   SuperOnAwake();
+}
+
+void QZApplication::OnLateUpdate() {
+  QZUtils::LateUpdateAppendWatermark();
 }
 
 void QZApplication::OnStart() {

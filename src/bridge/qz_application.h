@@ -33,6 +33,8 @@ class QZApplication : public engine::Behaviour {
 
   void OnCreate() override;
   void OnStart() override;
+  // After every frame's updates: the screenshot watermark step.
+  void OnLateUpdate() override;
 
  protected:
   virtual void SuperOnAwake();

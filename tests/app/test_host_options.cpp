@@ -37,10 +37,18 @@ TEST(HostOptions, FlagsSetTheirValues) {
   EXPECT_EQ(r.options.deviceProfile, "/p.json");
   EXPECT_EQ(r.options.inputScript, "/i.json");
 
+  ParseResult shots = Parse({"--screenshot", "3:a.png", "--screenshot=10:out/b:c.png"}, Home());
+  ASSERT_TRUE(shots.ok()) << shots.error;
+  EXPECT_EQ(shots.options.screenshots,
+            (std::vector<mossbay::host::ScreenshotRequest>{{3, "a.png"}, {10, "out/b:c.png"}}));
+
+  EXPECT_TRUE(Parse({"--window"}, Home()).options.window);
+
   ParseResult plain = Parse({}, Home());
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(plain.options.scene, "Startup");
   EXPECT_FALSE(plain.options.frames) << "real time unless frames are asked for";
+  EXPECT_FALSE(plain.options.window) << "headless unless a window is asked for";
 }
 
 // Defaults follow the base directory variables, which count only when absolute.
@@ -102,6 +110,11 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
       {{"--game", ""}, "--game needs a game folder name"},
       {{"--api=all"}, "--api takes no value"},
       {{"--api-annotations"}, "--api-annotations needs FILE"},
+      {{"--window=1"}, "--window takes no value"},
+      {{"--screenshot", "shot.png"}, "--screenshot needs a frame number"},
+      {{"--screenshot", "0:shot.png"}, "--screenshot needs a frame number"},
+      {{"--screenshot", "x:shot.png"}, "--screenshot needs a frame number"},
+      {{"--screenshot", "3:"}, "--screenshot needs a file after the colon"},
   };
   for (const Case& c : cases) {
     ParseResult r = Parse(c.args, Home());

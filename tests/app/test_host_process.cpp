@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/host_options.h"
+#include "engine/assets/texture.h"
 #include "engine/storage/preference_store.h"
 #include "tests/app/host_folder.h"
 #include "tests/app/host_process.h"
@@ -59,6 +60,51 @@ TEST_F(HostProcess, FramesRunAndExitCleanly) {
   EXPECT_TRUE(fs::is_directory(Dir("cache")));
   EXPECT_TRUE(fs::exists(Dir("data") / engine::PreferenceStore::kFileName));
   EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
+// Each --screenshot writes its frame as a PNG; a frame the run never reaches is reported.
+TEST_F(HostProcess, ScreenshotsOfChosenFrames) {
+  scratch.Write("resources/boot/Startup.scene", R"({"objects": [{"name": "Eye",
+    "transform": {"type": "Transform", "position": [0, 0, -10]},
+    "components": [{"type": "Camera", "fields": {"orthographic": true,
+      "backgroundColor": [0, 1, 0, 1]}}]}]})");
+  const fs::path shot = Dir("shot.png");
+  auto r = Run(With({"--frames", "3", "--screenshot", "2:" + shot.string(), "--screenshot",
+                     "9:" + Dir("late.png").string()}));
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  std::string error;
+  auto image = engine::Texture::Decode(apptest::ReadAll(shot), &error);
+  ASSERT_TRUE(image) << error << r.err;
+  EXPECT_EQ(image->GetPixel(image->width() / 2, image->height() / 2),
+            (engine::Color32{0, 255, 0, 255}));
+  EXPECT_FALSE(fs::exists(Dir("late.png")));
+  EXPECT_NE(r.err.find("frame 9 was not reached"), std::string::npos) << r.err;
+}
+
+// In a window (under a virtual X server) the frames show and the run ends as headless ones do.
+// The leak checker of sanitizer builds is told about the session bus's buffers SDL leaves.
+TEST_F(HostProcess, WindowModeRunsUnderXvfb) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+  scratch.Write("resources/boot/Startup.scene", R"({"objects": [{"name": "Eye",
+    "transform": {"type": "Transform", "position": [0, 0, -10]},
+    "components": [{"type": "Camera", "fields": {"backgroundColor": [1, 0, 0, 1]}}]}]})");
+  const fs::path shot = Dir("window.png");
+  std::vector<std::string> args = {"-a", MOSSBAY_BIN};
+  for (const std::string& a :
+       With({"--window", "--frames", "3", "--screenshot", "3:" + shot.string()}))
+    args.push_back(a);
+  auto r = apptest::RunProcess("/usr/bin/xvfb-run", args,
+                               {"HOME=" + Dir("home").string(), "PATH=/usr/bin:/bin",
+                                "LSAN_OPTIONS=suppressions=" MOSSBAY_WINDOW_LEAKS},
+                               scratch.path());
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  std::string error;
+  auto image = engine::Texture::Decode(apptest::ReadAll(shot), &error);
+  ASSERT_TRUE(image) << error << r.err;
+  EXPECT_EQ(image->width(), 960);  // the window's size
+  EXPECT_EQ(image->GetPixel(10, 10), (engine::Color32{255, 0, 0, 255}));
 }
 
 // With no folder flags the host uses the user's folders and the resources beside it.

@@ -20,6 +20,8 @@ void InstallDownloads(engine::LuaEnv& env);       // game downloads, the queue, 
 void InstallContent(engine::LuaEnv& env);         // bundle managers, facades, GameManager
 void InstallRoutines(engine::LuaEnv& env);        // CoroutineManager, CoroutineRunner
 void InstallEngineServices(engine::LuaEnv& env);  // PreferenceStore, WebRequest, Scenes, ...
+void InstallRender(engine::LuaEnv& env);          // cameras, renderers, materials, meshes
+void InstallQZUtilsScene(engine::LuaEnv& env);    // scene helpers, screen capture
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

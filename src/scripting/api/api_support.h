@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/lua/lua_env.h"
+#include "engine/render/bounds.h"
+#include "engine/render/ray.h"
 #include "src/foundation/core/event.h"
 
 namespace engine {
@@ -106,6 +108,49 @@ struct LuaConvert<Rect> {
       lua_pop(L, 1);
     }
     return r;
+  }
+};
+
+// Rays cross as {origin = Vec3, direction = Vec3}, bounds as {center = Vec3, extents = Vec3}.
+template <>
+struct LuaConvert<Ray> {
+  static void Push(lua_State* L, const Ray& r) {
+    lua_createtable(L, 0, 2);
+    LuaConvert<Vec3>::Push(L, r.origin);
+    lua_setfield(L, -2, "origin");
+    LuaConvert<Vec3>::Push(L, r.direction);
+    lua_setfield(L, -2, "direction");
+  }
+  static Ray To(lua_State* L, int i) {
+    if (!lua_istable(L, i)) lua_detail::ThrowBadArg(L, i, "ray table");
+    i = lua_absindex(L, i);
+    lua_getfield(L, i, "origin");
+    const Vec3 origin = lua_isnil(L, -1) ? Vec3(0) : LuaConvert<Vec3>::To(L, -1);
+    lua_getfield(L, i, "direction");
+    const Vec3 direction = lua_isnil(L, -1) ? Vec3(0, 0, 1) : LuaConvert<Vec3>::To(L, -1);
+    lua_pop(L, 2);
+    return Ray(origin, direction);
+  }
+};
+
+template <>
+struct LuaConvert<Bounds> {
+  static void Push(lua_State* L, const Bounds& b) {
+    lua_createtable(L, 0, 2);
+    LuaConvert<Vec3>::Push(L, b.center);
+    lua_setfield(L, -2, "center");
+    LuaConvert<Vec3>::Push(L, b.extents);
+    lua_setfield(L, -2, "extents");
+  }
+  static Bounds To(lua_State* L, int i) {
+    if (!lua_istable(L, i)) lua_detail::ThrowBadArg(L, i, "bounds table");
+    i = lua_absindex(L, i);
+    lua_getfield(L, i, "center");
+    const Vec3 center = lua_isnil(L, -1) ? Vec3(0) : LuaConvert<Vec3>::To(L, -1);
+    lua_getfield(L, i, "extents");
+    const Vec3 extents = lua_isnil(L, -1) ? Vec3(0) : LuaConvert<Vec3>::To(L, -1);
+    lua_pop(L, 2);
+    return Bounds{center, extents};
   }
 };
 

@@ -20,6 +20,8 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallStates(env);
   script_api::InstallDownloads(env);
   script_api::InstallContent(env);
+  script_api::InstallRender(env);
+  script_api::InstallQZUtilsScene(env);
 }
 
 }  // namespace mossbay

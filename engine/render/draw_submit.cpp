@@ -1,0 +1,273 @@
+#include "engine/render/draw_submit.h"
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+#include <variant>
+
+#include "engine/render/gles.h"
+#include "engine/render/gpu_textures.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/shader.h"
+
+namespace engine {
+namespace {
+
+struct Buffers {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  std::vector<std::uint32_t> sortedIndices;
+  std::vector<const DrawItem*> order;
+};
+
+// One set per process: the context outlives engine runs.
+Buffers& B() {
+  static Buffers b;
+  if (!b.vao) {
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, r)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+    glDisableVertexAttribArray(3);
+    glVertexAttrib3f(3, 0, 0, -1);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBindVertexArray(0);
+  }
+  return b;
+}
+
+bool Before(const DrawItem* a, const DrawItem* b) {
+  if (a->queue != b->queue) return a->queue < b->queue;
+  if (a->layerOrder != b->layerOrder) return a->layerOrder < b->layerOrder;
+  if (a->order != b->order) return a->order < b->order;
+  if (a->queue >= kQueueTransparent) {
+    if (a->distance != b->distance) return a->distance > b->distance;  // far ones first
+  } else if (a->material != b->material) {
+    return a->material < b->material;  // opaque: group for fewer state changes
+  }
+  return a->sequence < b->sequence;
+}
+
+void ApplyBlend(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Opaque:
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      return;
+    case BlendMode::Alpha:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Premultiplied:
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Additive:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      break;
+    case BlendMode::Multiply:
+      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      break;
+  }
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+}
+
+GLuint TextureName(const MaterialTexture& t) {
+  if (const auto* rt = std::get_if<std::shared_ptr<RenderTexture>>(&t))
+    return *rt ? (*rt)->colorTexture() : gpu::WhiteTexture();
+  return gpu::TextureFor(std::get<std::shared_ptr<Texture>>(t));
+}
+
+// Binds the program and every property the program has a uniform for. `mainTexture`, when set,
+// stands in for "_MainTex".
+void ApplyMaterial(const Material& m, const Shader& shader, GLuint mainTexture) {
+  glUseProgram(shader.program());
+  ApplyBlend(m.blend());
+  int unit = 0;
+  bool mainBound = false;
+  for (const auto& [name, value] : m.properties()) {
+    const int loc = shader.Uniform(name);
+    if (loc < 0) continue;
+    if (const float* f = std::get_if<float>(&value)) {
+      glUniform1f(loc, *f);
+    } else if (const Vec4* v = std::get_if<Vec4>(&value)) {
+      glUniform4f(loc, v->x, v->y, v->z, v->w);
+    } else if (const Color* c = std::get_if<Color>(&value)) {
+      glUniform4f(loc, c->r, c->g, c->b, c->a);
+    } else if (const Mat4* mx = std::get_if<Mat4>(&value)) {
+      glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(*mx));
+    } else if (const auto* t = std::get_if<MaterialTexture>(&value)) {
+      const bool isMain = name == "_MainTex";
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glBindTexture(GL_TEXTURE_2D, isMain && mainTexture ? mainTexture : TextureName(*t));
+      glUniform1i(loc, unit++);
+      mainBound = mainBound || isMain;
+    }
+  }
+  // Programs that sample a main texture the material lacks get the sprite's, or white.
+  const int mainLoc = shader.Uniform("_MainTex");
+  if (!mainBound && mainLoc >= 0) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, mainTexture ? mainTexture : gpu::WhiteTexture());
+    glUniform1i(mainLoc, unit);
+  }
+  // An absent colour is white, not the GL default of zero.
+  const int colorLoc = shader.Uniform("_Color");
+  if (colorLoc >= 0 && !m.HasProperty("_Color")) glUniform4f(colorLoc, 1, 1, 1, 1);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Clear(const SubmitTarget& t) {
+  if (t.clear == ClearFlags::Nothing) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(t.viewport.x), static_cast<GLint>(t.viewport.y),
+            static_cast<GLsizei>(t.viewport.width), static_cast<GLsizei>(t.viewport.height));
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1);
+  GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+  if (t.clear == ClearFlags::Color) {
+    glClearColor(t.background.r, t.background.g, t.background.b, t.background.a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  glClear(bits);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+Frustum::Frustum(const Mat4& m) {
+  // Gribb and Hartmann: each plane is the fourth row plus or minus another row.
+  const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  planes_[0] = row3 + row0;
+  planes_[1] = row3 - row0;
+  planes_[2] = row3 + row1;
+  planes_[3] = row3 - row1;
+  planes_[4] = row3 + row2;
+  planes_[5] = row3 - row2;
+}
+
+bool Frustum::Touches(const Bounds& b) const {
+  for (const Vec4& p : planes_) {
+    const Vec3 n(p);
+    const float r =
+        b.extents.x * std::abs(n.x) + b.extents.y * std::abs(n.y) + b.extents.z * std::abs(n.z);
+    if (glm::dot(n, b.center) + p.w < -r) return false;
+  }
+  return true;
+}
+
+SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
+  SubmitResult result;
+  Buffers& b = B();
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(static_cast<GLint>(target.viewport.x), static_cast<GLint>(target.viewport.y),
+             static_cast<GLsizei>(target.viewport.width),
+             static_cast<GLsizei>(target.viewport.height));
+  Clear(target);
+  // Depth matters only against opaque draws or what earlier cameras left in the buffer.
+  bool needDepth = target.clear == ClearFlags::Nothing;
+  for (const DrawItem& item : list.items) {
+    if (item.material->blend() == BlendMode::Opaque) {
+      needDepth = true;
+      break;
+    }
+  }
+  if (needDepth) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDisable(GL_CULL_FACE);
+
+  b.order.clear();
+  for (const DrawItem& item : list.items) b.order.push_back(&item);
+  std::sort(b.order.begin(), b.order.end(), Before);
+
+  // Batched geometry in sorted order, so each batch is one range of the index buffer.
+  b.sortedIndices.clear();
+  std::vector<std::uint32_t> starts(b.order.size(), 0);
+  for (std::size_t i = 0; i < b.order.size(); ++i) {
+    const DrawItem* it = b.order[i];
+    starts[i] = static_cast<std::uint32_t>(b.sortedIndices.size());
+    if (it->mesh) continue;
+    b.sortedIndices.insert(b.sortedIndices.end(), list.indices.begin() + it->firstIndex,
+                           list.indices.begin() + it->firstIndex + it->indexCount);
+  }
+  if (!list.vertices.empty()) {
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.vertices.size() * sizeof(BatchVertex)),
+                 list.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(b.sortedIndices.size() * sizeof(std::uint32_t)),
+                 b.sortedIndices.data(), GL_STREAM_DRAW);
+  }
+
+  const Material* boundMaterial = nullptr;
+  GLuint boundTexture = 0;
+  const Shader* shader = nullptr;
+  for (std::size_t i = 0; i < b.order.size();) {
+    const DrawItem* it = b.order[i];
+    if (it->material != boundMaterial || it->texture != boundTexture) {
+      shader = Shaders::ForDrawing(it->material->shader());
+      if (!shader) return result;
+      ApplyMaterial(*it->material, *shader, it->texture);
+      boundMaterial = it->material;
+      boundTexture = it->texture;
+    }
+    const int matrixLoc = shader->Uniform("u_matrix");
+    if (it->mesh) {
+      const Mat4 mvp = target.viewProj * it->model;
+      glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(mvp));
+      if (it->mesh->BindForDrawing()) {
+        std::size_t offset = 0, count = 0;
+        it->mesh->SubMeshRange(it->subMesh, &offset, &count);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(offset));
+        ++result.drawCalls;
+      }
+      ++i;
+      continue;
+    }
+    // Batched items: extend over the neighbours that share material and texture.
+    std::size_t end = i + 1;
+    while (end < b.order.size() && !b.order[end]->mesh && b.order[end]->material == it->material &&
+           b.order[end]->texture == it->texture)
+      ++end;
+    const std::uint32_t first = starts[i];
+    const std::uint32_t last =
+        end < b.order.size() ? starts[end] : static_cast<std::uint32_t>(b.sortedIndices.size());
+    glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(target.viewProj));
+    glBindVertexArray(b.vao);
+    if (last > first) {
+      glDrawElements(
+          GL_TRIANGLES, static_cast<GLsizei>(last - first), GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)));
+      ++result.drawCalls;
+    }
+    result.batchedItems += static_cast<int>(end - i - 1);
+    i = end;
+  }
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDepthMask(GL_TRUE);
+  gles::CheckErrors("camera render");
+  return result;
+}
+
+}  // namespace engine
