@@ -16,5 +16,6 @@ void InstallTextures(engine::LuaEnv& env);       // the texture cache and sprite
 void InstallStates(engine::LuaEnv& env);         // local game states
 void InstallDownloads(engine::LuaEnv& env);      // game downloads, the queue, the updater
 void InstallContent(engine::LuaEnv& env);        // bundle managers, facades, GameManager
+void InstallGameUtils(engine::LuaEnv& env);      // GameUtils and its enumerations
 
 }  // namespace mossbay::script_api

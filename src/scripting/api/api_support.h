@@ -150,14 +150,16 @@ class StaticProperties {
     if (set) e.set = [set](lua_State* L, int i) { set(Arg<T>(L, i)); };
     return *this;
   }
-  // Sets the metatable of the global table `tablePath` (created when missing).
+  // Sets the metatable of the global table `tablePath` (created when missing); on a table
+  // that already has static properties, adds these names to them.
   void Install(engine::LuaEnv& env, std::string_view tablePath);
 
- private:
   struct Entry {
     Getter get;
     Setter set;
   };
+
+ private:
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

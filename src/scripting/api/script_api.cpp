@@ -18,6 +18,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallStates(env);
   script_api::InstallDownloads(env);
   script_api::InstallContent(env);
+  script_api::InstallGameUtils(env);
 }
 
 }  // namespace mossbay
