@@ -34,10 +34,11 @@ std::optional<engine::Vec3> GetTopRight(const engine::Transform* obj = nullptr, 
 // The world point at the fraction (x, y) of the screen; none without a main camera.
 std::optional<engine::Vec2> GetScreenPoint2D(float x = 0.5f, float y = 0.5f);
 
-// The local position that puts tf just beyond the screen at `anchor`, far enough (the diagonal
-// of width x height) to stay hidden at any rotation, plus offset; written to tf when `set`.
-// ErrVector3 (nothing moved) for Center or without a main camera; an anchor outside 0..8 gives
-// the offset alone. None for a null tf.
+// The local position that puts tf just beyond the screen at `anchor`, plus offset; written to
+// tf when `set`. The margin is the diagonal d of width x height, so that the object stays
+// hidden at any rotation: d world units when either is 0, else the world size of d screen
+// pixels. ErrVector3 (nothing moved) for Center or without a main camera; an anchor outside
+// 0..8 gives the offset alone. None for a null tf.
 std::optional<engine::Vec3> SetTransformOutScreen2D(engine::Transform* tf, float width,
                                                     float height, AnchorType anchor,
                                                     engine::Vec3 offset = engine::Vec3{0},
