@@ -22,6 +22,7 @@ void InstallRoutines(engine::LuaEnv& env);        // CoroutineManager, Coroutine
 void InstallEngineServices(engine::LuaEnv& env);  // PreferenceStore, WebRequest, Scenes, ...
 void InstallRender(engine::LuaEnv& env);          // cameras, renderers, materials, meshes
 void InstallQZUtilsScene(engine::LuaEnv& env);    // scene helpers, screen capture
+void InstallGameUtils(engine::LuaEnv& env);       // GameUtils and its enumerations
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

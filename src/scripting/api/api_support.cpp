@@ -3,7 +3,9 @@
 
 #include "src/foundation/routines/coroutine_manager.h"
 
+#include <map>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace mossbay::script_api {
@@ -149,16 +151,54 @@ void PushJson(lua_State* L, const nlohmann::ordered_json& j) {
   PushJsonValue(L, j);
 }
 
+namespace {
+
+using PropertyMap = std::map<std::string, StaticProperties::Entry, std::less<>>;
+constexpr const char* kPropertiesKey = "__staticProperties";
+constexpr const char* kPropertiesType = "mossbay.StaticProperties";
+
+// The property map a table's metatable already serves, or null.
+std::shared_ptr<PropertyMap>* ExistingMap(lua_State* L, int table) {
+  if (!lua_getmetatable(L, table)) return nullptr;
+  lua_getfield(L, -1, kPropertiesKey);
+  auto* held = static_cast<std::shared_ptr<PropertyMap>*>(luaL_testudata(L, -1, kPropertiesType));
+  lua_pop(L, 2);  // the metatable keeps the userdata alive
+  return held;
+}
+
+int CollectMap(lua_State* L) {
+  auto* held = static_cast<std::shared_ptr<PropertyMap>*>(lua_touserdata(L, 1));
+  held->~shared_ptr();
+  return 0;
+}
+
+}  // namespace
+
 void StaticProperties::Install(engine::LuaEnv& env, std::string_view tablePath) {
   lua_State* L = env.state();
   if (!L) return;
   engine::LuaTableBuilder builder = env.Expose(tablePath);
   for (const auto& [name, entry] : entries_) builder.Describe(name, entry.type, bool(entry.set));
   const engine::LuaRef table = builder.table();
-  auto entries = std::make_shared<const decltype(entries_)>(entries_);
   const int top = lua_gettop(L);
   table.Push(L);
-  lua_createtable(L, 0, 2);
+  // A second installer on the same table (one per area of the host) adds its names to the map
+  // the first one set up.
+  if (std::shared_ptr<PropertyMap>* existing = ExistingMap(L, -1)) {
+    for (const auto& [name, entry] : entries_) (**existing)[name] = entry;
+    lua_settop(L, top);
+    return;
+  }
+  auto entries = std::make_shared<PropertyMap>(entries_);
+  lua_createtable(L, 0, 3);
+  new (lua_newuserdatauv(L, sizeof(std::shared_ptr<PropertyMap>), 0))
+      std::shared_ptr<PropertyMap>(entries);
+  if (luaL_newmetatable(L, kPropertiesType)) {
+    lua_pushcfunction(L, &CollectMap);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_setfield(L, -2, kPropertiesKey);
   // __index(t, k): only reached for names the table does not hold itself.
   engine::lua_detail::PushNative(L, [entries](lua_State* S) -> int {
     if (lua_type(S, 2) != LUA_TSTRING) return 0;

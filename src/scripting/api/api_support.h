@@ -201,15 +201,17 @@ class StaticProperties {
     e.type = engine::LuaTypeOf<T>();
     return *this;
   }
-  // Sets the metatable of the global table `tablePath` (created when missing).
+  // Sets the metatable of the global table `tablePath` (created when missing); on a table
+  // that already has static properties, adds these names to them.
   void Install(engine::LuaEnv& env, std::string_view tablePath);
 
- private:
   struct Entry {
     Getter get;
     Setter set;
     engine::LuaTypeName type;
   };
+
+ private:
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

@@ -22,6 +22,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallContent(env);
   script_api::InstallRender(env);
   script_api::InstallQZUtilsScene(env);
+  script_api::InstallGameUtils(env);
 }
 
 }  // namespace mossbay
