@@ -9,6 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/device/native_callback.h"
 #include "src/bridge/audio/qz_sound2d.h"
+#include "src/bridge/capture/qz_utils_capture.h"
 #include "src/bridge/qz_utils.h"
 
 namespace mossbay {
@@ -33,6 +34,10 @@ void QZApplication::OnCreate() {
 
 void QZApplication::OnStart() {
   SuperOnStart();
+}
+
+void QZApplication::OnLateUpdate() {
+  QZUtils::LateUpdateAppendWatermark();
 }
 
 void QZApplication::SuperOnAwake() {
