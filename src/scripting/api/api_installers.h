@@ -10,6 +10,7 @@ void InstallEngineStatics(engine::LuaEnv& env);  // Time, Input, Screen, Log
 void InstallFoundation(engine::LuaEnv& env);     // CoroutineManager, ORVEL.Extensions, ...
 void InstallQZUtils(engine::LuaEnv& env);        // events, sources, sends, ads, promotion
 void InstallQZUtilsDevice(engine::LuaEnv& env);  // device facts, files, maths, geometry
+void InstallQZUtilsScene(engine::LuaEnv& env);   // scene helpers, capture, watermark, album
 void InstallBridgeTypes(engine::LuaEnv& env);    // QZApplication, QZSound2D, QZAdUtils, ...
 void InstallAssets(engine::LuaEnv& env);         // text assets, textures, sprites, loads
 void InstallTextures(engine::LuaEnv& env);       // the texture cache and sprite data

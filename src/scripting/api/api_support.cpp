@@ -149,6 +149,23 @@ void PushJson(lua_State* L, const nlohmann::ordered_json& j) {
   PushJsonValue(L, j);
 }
 
+namespace {
+
+// Calls an earlier metamethod with the handler's own arguments (1 to `args`) and answers its
+// results; its error becomes ours, raised by the trampoline.
+int CallEarlier(lua_State* S, const engine::LuaRef& earlier, int args, int results) {
+  earlier.Push(S);
+  for (int i = 1; i <= args; ++i) lua_pushvalue(S, i);
+  if (lua_pcall(S, args, results, 0) != LUA_OK) {
+    std::string message = lua_isstring(S, -1) ? lua_tostring(S, -1) : "error in a table member";
+    lua_pop(S, 1);
+    throw engine::LuaArgError(message);
+  }
+  return results;
+}
+
+}  // namespace
+
 void StaticProperties::Install(engine::LuaEnv& env, std::string_view tablePath) {
   lua_State* L = env.state();
   if (!L) return;
@@ -156,17 +173,28 @@ void StaticProperties::Install(engine::LuaEnv& env, std::string_view tablePath) 
   auto entries = std::make_shared<const decltype(entries_)>(entries_);
   const int top = lua_gettop(L);
   table.Push(L);
+  // Members installed on the table earlier (by another installer) stay reachable: names not
+  // listed here go to the earlier handlers.
+  engine::LuaRef earlierIndex, earlierNewIndex;
+  if (lua_getmetatable(L, -1)) {
+    lua_getfield(L, -1, "__index");
+    if (lua_isfunction(L, -1)) earlierIndex = engine::LuaRef::FromStack(L, -1);
+    lua_getfield(L, -2, "__newindex");
+    if (lua_isfunction(L, -1)) earlierNewIndex = engine::LuaRef::FromStack(L, -1);
+    lua_pop(L, 3);
+  }
   lua_createtable(L, 0, 2);
   // __index(t, k): only reached for names the table does not hold itself.
-  engine::lua_detail::PushNative(L, [entries](lua_State* S) -> int {
-    if (lua_type(S, 2) != LUA_TSTRING) return 0;
-    auto it = entries->find(std::string_view(lua_tostring(S, 2)));
-    if (it == entries->end()) return 0;
-    return it->second.get(S);
+  engine::lua_detail::PushNative(L, [entries, earlierIndex](lua_State* S) -> int {
+    if (lua_type(S, 2) == LUA_TSTRING) {
+      auto it = entries->find(std::string_view(lua_tostring(S, 2)));
+      if (it != entries->end()) return it->second.get(S);
+    }
+    return earlierIndex.valid() ? CallEarlier(S, earlierIndex, 2, 1) : 0;
   });
   lua_setfield(L, -2, "__index");
   // __newindex(t, k, v)
-  engine::lua_detail::PushNative(L, [entries](lua_State* S) -> int {
+  engine::lua_detail::PushNative(L, [entries, earlierNewIndex](lua_State* S) -> int {
     if (lua_type(S, 2) == LUA_TSTRING) {
       auto it = entries->find(std::string_view(lua_tostring(S, 2)));
       if (it != entries->end()) {
@@ -177,6 +205,7 @@ void StaticProperties::Install(engine::LuaEnv& env, std::string_view tablePath) 
         return 0;
       }
     }
+    if (earlierNewIndex.valid()) return CallEarlier(S, earlierNewIndex, 3, 0);
     lua_settop(S, 3);
     lua_rawset(S, 1);
     return 0;

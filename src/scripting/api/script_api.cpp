@@ -12,6 +12,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallFoundation(env);
   script_api::InstallQZUtils(env);
   script_api::InstallQZUtilsDevice(env);
+  script_api::InstallQZUtilsScene(env);
   script_api::InstallBridgeTypes(env);
   script_api::InstallAssets(env);
   script_api::InstallTextures(env);
