@@ -54,7 +54,7 @@ class CaptureApiTest : public ScriptTest {
 // Name searches, layer masks, parenting, bounds and screen positions from a script.
 TEST_F(CaptureApiTest, SceneHelpersFromScripts) {
   engine::Layers::SetName(4, "Water");
-  Run(R"(
+  Run(R"lua(
     local root = SceneObject.Create("root")
     local a = SceneObject.Create("a")
     QZUtils.AddChild(root, a)
@@ -73,7 +73,11 @@ TEST_F(CaptureApiTest, SceneHelpersFromScripts) {
     assert(QZUtils.QueryPositionInScreen(a, cam).x == 24)
     assert(QZUtils.QueryDistanceInScreen(a, root) == 8)
     assert(QZUtils.InstantiatePrefab("missing") == nil)
-  )");
+    local v = QZUtils.ParseVector3String("(1, 2, 3)")
+    assert(v.x == 1 and v.y == 2 and v.z == 3)
+    assert(QZUtils.ParseVector2String("(x, 2)").x == 0)
+    assert(#QZUtils.OptimizePolygon({{x = 0, y = 0}}) == 1)
+  )lua");
 }
 
 // Capture, clip, saves and the album answer scripts as the host does.
@@ -131,7 +135,8 @@ TEST_F(CaptureApiTest, WatermarkCallbackFromScripts) {
   EXPECT_EQ(Q::s_watermarkInfo.WaitTime, 2);
 }
 
-// Wrong arguments are script errors, never a crash.
+// Wrong arguments, short vector printouts and empty polygons are script errors, never a
+// crash.
 TEST_F(CaptureApiTest, BadArgumentsAreScriptErrors) {
   for (const char* code : {
            "QZUtils.CaptureScreen(SceneObject.Create('not a camera'))",
@@ -141,6 +146,12 @@ TEST_F(CaptureApiTest, BadArgumentsAreScriptErrors) {
            "QZUtils.SaveTextureToDisk('x', 'y')",
            "QZUtils.AppendWatermarkTemplate(nil, 5)",
            "QZUtils.s_lastCSRender = 5",
+           "QZUtils.ParseVector2String('')",
+           "QZUtils.ParseVector2String('(1.0)')",
+           "QZUtils.ParseVector2String('(1,2)')",
+           "QZUtils.ParseVector2String('(1, )')",
+           "QZUtils.ParseVector3String('(1, 2)')",
+           "QZUtils.OptimizePolygon({})",
        }) {
     engine::LuaResult r = lua->Run(code, "=bad");
     EXPECT_FALSE(r.ok) << code;
