@@ -64,7 +64,10 @@ std::optional<fs::path> LocalSource(std::string_view operation, std::string_view
     return bridge_detail::ConfineToAppFolders(operation, name);
   }
   const std::optional<fs::path> local = engine::WebRequest::LocalFile(name);
-  if (!local) return std::nullopt;
+  if (!local) {
+    Fail(operation, "not a local file: " + std::string(name));
+    return std::nullopt;
+  }
   return bridge_detail::ConfineToAppFolders(operation, local->string());
 }
 
