@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/net/fake_http_client.h"
 #include "tests/src/bridge/ads/sent_actions.h"
 #include "tests/src/bridge/capture/capture_fixture.h"
 
@@ -77,6 +78,34 @@ TEST_F(CaptureFiles, LoadedPicturesSaveAsTheirFileAndFailedLoadsKeepThePrevious)
     EXPECT_EQ(Q::s_lastCSFromFileName, jpeg.string());
   }
   EXPECT_TRUE(Q::CaptureScreenFromFile("file://" + jpeg.string()));
+}
+
+// Pictures from http(s) addresses load within the time-out and are saved as PNG; an address
+// that does not answer in time, or answers an error, keeps the previous screenshot.
+TEST_F(CaptureFiles, UrlLoadsAnswerWithinTheTimeOut) {
+  auto http = std::make_shared<engine::FakeHttpClient>();
+  engine::HttpClient::SetDefault(http);
+  engine::FakeHttpAnswer picture, hang, missing;
+  picture.body = ReadAll(Jpeg(persistent / "pic.jpg"));
+  hang.hang = true;
+  missing.statusCode = 404;
+  http->Answer("https://cdn.example/pic.jpg", picture);
+  http->Answer("https://cdn.example/slow.jpg", hang);
+  http->Answer("https://cdn.example/none.jpg", missing);
+
+  auto loaded = Q::CaptureScreenFromFile("https://cdn.example/pic.jpg");
+  ASSERT_TRUE(loaded);
+  EXPECT_GT(loaded->GetPixel(1, 1).b, 200);  // a lossy blue
+  for (const char* url : {"https://cdn.example/slow.jpg", "https://cdn.example/none.jpg"}) {
+    EXPECT_FALSE(Q::CaptureScreenFromFile(url)) << url;
+    EXPECT_EQ(Q::GetLastScreenshotTexture2D(), loaded);
+  }
+  EXPECT_TRUE(Logged("no answer in time"));
+  ASSERT_TRUE(Q::SaveLastScreenshot((persistent / "web.png").string()));
+  auto back = engine::Texture::Decode(ReadAll(persistent / "web.png"), nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixels(), loaded->pixels());
+  engine::HttpClient::SetDefault(nullptr);
 }
 
 // Script-chosen paths outside the app's folders are refused: nothing is read or written.
