@@ -32,12 +32,12 @@ void QZApplication::OnCreate() {
   SuperOnAwake();
 }
 
-void QZApplication::OnLateUpdate() {
-  QZUtils::LateUpdateAppendWatermark();
-}
-
 void QZApplication::OnStart() {
   SuperOnStart();
+}
+
+void QZApplication::OnLateUpdate() {
+  QZUtils::LateUpdateAppendWatermark();
 }
 
 void QZApplication::SuperOnAwake() {

@@ -2,7 +2,8 @@
 // "_DUDorivurTessel_" so the device side's messages reach it, forwards "Native_Callback" answers
 // to the dispatch, and turns background and foreground notifications into events. The first
 // instance also fixes the frame rate, adds the audio manager and survives scene loads; any
-// further instance destroys its own scene object.
+// further instance destroys its own scene object. After every frame it runs the screenshot
+// watermark step.
 #pragma once
 
 #include <cstdint>

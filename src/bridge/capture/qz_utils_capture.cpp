@@ -1,52 +1,106 @@
+// Capturing, clipping, loading and releasing the last screenshot.
 #include "src/bridge/capture/qz_utils_capture.h"
 
-#include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/input/screen.h"
 #include "engine/net/web_request.h"
-#include "engine/render/frame_renderer.h"
-#include "src/bridge/qz_utils.h"
+#include "src/bridge/capture/capture_state.h"
+#include "src/bridge/platform/app_folder_path.h"
+#include "src/foundation/core/text_case.h"
 
-namespace mossbay::QZUtils {
-namespace {
+namespace mossbay::capture_detail {
 
-constexpr double kFileLoadSeconds = 3;
-constexpr const char* kNoCapture = "Please use CaptureScreen before call me!";
-
-// Opaque captures drop the alpha channel, as a picture without transparency does.
-void DropAlpha(engine::Texture& t) {
-  std::vector<engine::Color32> px = t.GetPixels();
-  for (auto& p : px) p.a = 255;
-  t.SetPixels(std::move(px));
+CaptureState& State() {
+  return engine::StaticReset::Hold([] { return CaptureState{}; });
 }
 
-// Renders `camera` once into the capture's render texture.
-void RenderInto(engine::Camera& camera, const std::shared_ptr<engine::RenderTexture>& target) {
-  std::shared_ptr<engine::RenderTexture> was = camera.targetTexture;
+void RenderOnce(engine::Camera& camera, const std::shared_ptr<engine::RenderTexture>& target) {
+  std::shared_ptr<engine::RenderTexture> own = std::move(camera.targetTexture);
   camera.targetTexture = target;
   camera.Render();
-  camera.targetTexture = was;
+  camera.targetTexture = std::move(own);
 }
 
-// Copies the whole render texture into the texture at (0, 0).
-void ReadAll(engine::RenderTexture& from, engine::Texture& into) {
-  engine::RenderTexture* active = engine::RenderTexture::Active();
+bool CopyPixels(engine::RenderTexture& from, engine::Rect source, engine::Texture& into,
+                bool keepAlpha) {
+  engine::RenderTexture* was = engine::RenderTexture::Active();
   engine::RenderTexture::SetActive(&from);
-  engine::RenderTexture::ReadPixels(
-      into, {0, 0, static_cast<float>(from.width()), static_cast<float>(from.height())});
-  engine::RenderTexture::SetActive(active);
+  const bool copied = engine::RenderTexture::ReadPixels(into, source);
+  engine::RenderTexture::SetActive(was);
+  if (!copied) return false;
+  if (!keepAlpha) {
+    std::vector<engine::Color32> pixels = into.GetPixels();
+    for (engine::Color32& p : pixels) p.a = 255;
+    into.SetPixels(std::move(pixels));
+  }
+  return true;
+}
+
+}  // namespace mossbay::capture_detail
+
+namespace mossbay::QZUtils {
+
+std::shared_ptr<engine::RenderTexture> s_lastCSRender;
+std::shared_ptr<engine::Texture> s_lastCSTexture;
+std::optional<std::string> s_lastCSFromFileName;
+AppendWatermarkInfo s_watermarkInfo;
+
+namespace {
+
+const bool kResetRegistered = [] {
+  engine::StaticReset::Register(&s_lastCSRender, [] {
+    s_lastCSRender.reset();
+    s_lastCSTexture.reset();
+    s_lastCSFromFileName.reset();
+    s_watermarkInfo = {};
+  });
+  return true;
+}();
+
+engine::Rect Whole(const engine::RenderTexture& rt) {
+  return {0, 0, static_cast<float>(rt.width()), static_cast<float>(rt.height())};
+}
+
+// The bytes behind a load: a local file inside the app's folders, or an http(s) answer within
+// the time-out. Null (logged) otherwise.
+std::optional<std::string> LoadBytes(std::string_view fullPath) {
+  const std::string url = fullPath.find("://") != std::string_view::npos
+                              ? std::string(fullPath)
+                              : "file://" + std::string(fullPath);
+  const std::string scheme = AsciiLower(std::string_view(url).substr(0, url.find(':')));
+  if (scheme == "file") {
+    // A file address from a script is held to the app's folders like any other path.
+    const std::optional<std::filesystem::path> local = engine::WebRequest::LocalFile(url);
+    if (!local || !bridge_detail::ConfineToAppFolders("CaptureScreenFromFile", local->string())) {
+      if (!local) engine::Log::Error("CaptureScreenFromFile: bad file address " + url);
+      return std::nullopt;
+    }
+  } else if (scheme != "http" && scheme != "https") {
+    engine::Log::Error("CaptureScreenFromFile: refused URL \"" + url +
+                       "\": only files, http and https are read");
+    return std::nullopt;
+  }
+  auto request = std::make_shared<engine::WebRequest>(url);
+  request->Send();
+  if (!request->Wait(kCaptureFromFileTimeoutSeconds)) {
+    request->Abort();
+    engine::Log::Warning("CaptureScreenFromFile: no answer in time from " + url);
+    return std::nullopt;
+  }
+  if (request->HasError()) {
+    engine::Log::Error("CaptureScreenFromFile: " + url + ": " + request->Error());
+    return std::nullopt;
+  }
+  return request->Body();
 }
 
 }  // namespace
-
-CaptureState& Capture() {
-  return engine::StaticReset::Hold([] { return CaptureState{}; });
-}
 
 std::shared_ptr<engine::Texture> CaptureScreen(bool isTransparent, int cullingMask) {
   engine::Camera* main = engine::Camera::Main();
@@ -59,166 +113,96 @@ std::shared_ptr<engine::Texture> CaptureScreen(bool isTransparent, int cullingMa
 
 std::shared_ptr<engine::Texture> CaptureScreen(engine::Camera* camera, bool isTransparent,
                                                int cullingMask) {
-  CaptureState& c = Capture();
-  if (!camera) return nullptr;
-  c.s_lastCSFromFileName.reset();
-  const std::int32_t oldMask = camera->cullingMask;
-  if (cullingMask != -1) camera->cullingMask = cullingMask;
-  const int w = engine::Screen::Width(), h = engine::Screen::Height();
-  // Follows a change of the screen size, so a capture always shows the whole screen.
-  if (c.s_lastCSRender && (c.s_lastCSRender->width() != w || c.s_lastCSRender->height() != h))
-    c.s_lastCSRender.reset();
-  if (!c.s_lastCSRender) c.s_lastCSRender = engine::RenderTexture::Create(w, h, 24);
-  if (c.s_lastCSTexture && (c.s_lastCSTexture->width() != w || c.s_lastCSTexture->height() != h))
-    c.s_lastCSTexture.reset();
-  if (!c.s_lastCSTexture) c.s_lastCSTexture = engine::Texture::Create(w, h);
-  if (!c.s_lastCSRender || !c.s_lastCSTexture) {
-    camera->cullingMask = oldMask;
+  if (!camera) {
+    engine::Log::Error("QZUtils CaptureScreen: no camera given");
     return nullptr;
   }
-  RenderInto(*camera, c.s_lastCSRender);
-  ReadAll(*c.s_lastCSRender, *c.s_lastCSTexture);
-  if (!isTransparent) DropAlpha(*c.s_lastCSTexture);
-  camera->cullingMask = oldMask;
-  return c.s_lastCSTexture;
+  s_lastCSFromFileName.reset();
+  const int width = engine::Screen::Width(), height = engine::Screen::Height();
+
+  // The render texture follows the screen, so a capture after a rotation or resize shows the
+  // whole new screen.
+  if (!s_lastCSRender || s_lastCSRender->width() != width || s_lastCSRender->height() != height) {
+    s_lastCSRender = engine::RenderTexture::Create(width, height, 24);
+    if (!s_lastCSRender) {
+      engine::Log::Error("QZUtils CaptureScreen: no render texture of the screen's size");
+      return nullptr;
+    }
+  }
+  if (s_lastCSTexture &&
+      (s_lastCSTexture->width() != width || s_lastCSTexture->height() != height)) {
+    s_lastCSTexture.reset();
+  }
+  if (!s_lastCSTexture) {
+    s_lastCSTexture = engine::Texture::Create(width, height);
+    if (!s_lastCSTexture) return nullptr;
+  }
+
+  const std::int32_t mask = camera->cullingMask;
+  if (cullingMask != -1) camera->cullingMask = cullingMask;
+  capture_detail::RenderOnce(*camera, s_lastCSRender);
+  camera->cullingMask = mask;
+
+  capture_detail::State().keepAlpha = isTransparent;
+  if (!capture_detail::CopyPixels(*s_lastCSRender, Whole(*s_lastCSRender), *s_lastCSTexture,
+                                  isTransparent)) {
+    return nullptr;
+  }
+  return s_lastCSTexture;
 }
 
 std::shared_ptr<engine::Texture> ClipCaptureScreenTexture(int x, int y, int w, int h,
                                                           bool isTransparent) {
-  CaptureState& c = Capture();
-  if (!c.s_lastCSRender || !c.s_lastCSTexture) {
-    engine::Log::Error(kNoCapture);
+  if (!s_lastCSRender || !s_lastCSTexture) {
+    engine::Log::Error(std::string(capture_detail::kCaptureFirst));
     return nullptr;
   }
-  // Clamped to the capture; a region wholly outside it is refused.
-  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const long long x1 =
-      std::min<long long>(static_cast<long long>(x) + w, c.s_lastCSRender->width());
-  const long long y1 =
-      std::min<long long>(static_cast<long long>(y) + h, c.s_lastCSRender->height());
-  if (w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0) {
-    engine::Log::Error("QZUtils ClipCaptureScreenTexture: the region lies outside the capture");
+  // Clamped in 64 bits: x + w cannot overflow.
+  const std::int64_t x0 = std::max<std::int64_t>(x, 0);
+  const std::int64_t y0 = std::max<std::int64_t>(y, 0);
+  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{x} + w, s_lastCSRender->width());
+  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{y} + h, s_lastCSRender->height());
+  if (x1 <= x0 || y1 <= y0) {
+    engine::Log::Error("ClipCaptureScreenTexture: the region (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ", " + std::to_string(w) + ", " + std::to_string(h) +
+                       ") lies outside the capture");
     return nullptr;
   }
-  auto clip = engine::Texture::Create(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+  const int cw = static_cast<int>(x1 - x0), ch = static_cast<int>(y1 - y0);
+  std::shared_ptr<engine::Texture> clip = engine::Texture::Create(cw, ch);
   if (!clip) return nullptr;
-  engine::RenderTexture* active = engine::RenderTexture::Active();
-  engine::RenderTexture::SetActive(c.s_lastCSRender.get());
-  engine::RenderTexture::ReadPixels(
-      *clip, {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(clip->width()),
-              static_cast<float>(clip->height())});
-  engine::RenderTexture::SetActive(active);
-  if (!isTransparent) DropAlpha(*clip);
-  c.s_lastCSTexture = clip;
-  return clip;
+  const engine::Rect source{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(cw),
+                            static_cast<float>(ch)};
+  if (!capture_detail::CopyPixels(*s_lastCSRender, source, *clip, isTransparent)) return nullptr;
+  s_lastCSTexture = std::move(clip);
+  capture_detail::State().keepAlpha = isTransparent;
+  return s_lastCSTexture;
 }
 
-std::shared_ptr<engine::Texture> CaptureScreenFromFile(const std::string& fullPath) {
-  const std::string url =
-      fullPath.find("://") != std::string::npos ? fullPath : "file://" + fullPath;
-  auto request = std::make_shared<engine::WebRequest>(url);
-  request->Send();
-  if (!request->Wait(kFileLoadSeconds) || request->HasError()) {
-    engine::Log::Error("QZUtils CaptureScreenFromFile: cannot load " + fullPath +
-                       (request->HasError() ? ": " + request->Error() : ": timed out"));
-    return nullptr;  // the previous screenshot stays
-  }
+std::shared_ptr<engine::Texture> CaptureScreenFromFile(std::string_view fullPath) {
+  const std::optional<std::string> bytes = LoadBytes(fullPath);
+  if (!bytes) return nullptr;
   std::string error;
-  auto texture = engine::Texture::Decode(request->Body(), &error);
-  if (!texture) {
-    engine::Log::Error("QZUtils CaptureScreenFromFile: " + fullPath + ": " + error);
+  std::shared_ptr<engine::Texture> loaded = engine::Texture::Decode(*bytes, &error);
+  if (!loaded) {
+    engine::Log::Error("CaptureScreenFromFile: " + std::string(fullPath) + ": " + error);
     return nullptr;
   }
+  // Only a good load replaces the last screenshot.
   ReleaseLastScreenshot();
-  CaptureState& c = Capture();
-  c.s_lastCSFromFileName = fullPath;
-  c.s_lastCSTexture = texture;
-  return texture;
+  s_lastCSFromFileName = std::string(fullPath);
+  s_lastCSTexture = std::move(loaded);
+  capture_detail::State().keepAlpha = true;
+  return s_lastCSTexture;
 }
 
 std::shared_ptr<engine::Texture> GetLastScreenshotTexture2D() {
-  return Capture().s_lastCSTexture;
+  return s_lastCSTexture;
 }
 
 void ReleaseLastScreenshot() {
-  CaptureState& c = Capture();
-  c.s_lastCSRender.reset();
-  c.s_lastCSTexture.reset();
-}
-
-void AppendWatermarkTemplate(engine::SceneObject* watermarkTemplate,
-                             EventAppendWatermarkOver callback, float waitTime, int cameraDepth) {
-  CaptureState& c = Capture();
-  AppendWatermarkInfo& info = c.s_watermarkInfo;
-  if (engine::SceneObject* previous = info.CurWatermarkTemp.get()) previous->SetActive(false);
-  info.CurWatermarkTemp.reset();
-  if (!c.s_lastCSRender || !c.s_lastCSTexture) {
-    engine::Log::Error(kNoCapture);
-    info.WaitTime = 0;
-    info.NeedAppendWatermark = false;
-    info.OnAppendWatermarkOver = nullptr;
-    return;
-  }
-  engine::Camera* main = engine::Camera::Main();
-  if (!main) {
-    engine::Log::Error("QZUtils AppendWatermarkTemplate: not found the mainCamera.");
-    return;
-  }
-  info.OnAppendWatermarkOver = std::move(callback);
-  info.CurWatermarkTemp = engine::Ref<engine::SceneObject>(watermarkTemplate);
-  info.WaitTime = waitTime;
-  info.NeedAppendWatermark = true;
-  info.UICameraDepth = main->depth;
-  main->depth = static_cast<float>(cameraDepth);
-  if (watermarkTemplate) watermarkTemplate->SetActive(true);
-}
-
-void LateUpdateAppendWatermark() {
-  CaptureState& c = Capture();
-  AppendWatermarkInfo& info = c.s_watermarkInfo;
-  if (!info.NeedAppendWatermark) return;
-  if (info.WaitTime >= 0) {
-    info.WaitTime -= engine::Time::DeltaTime();
-    return;
-  }
-  info.NeedAppendWatermark = false;
-  engine::Camera* main = engine::Camera::Main();
-  if (!main || !c.s_lastCSRender || !c.s_lastCSTexture) {
-    engine::Log::Error(!main ? "QZUtils watermark: not found the mainCamera."
-                             : "QZUtils watermark: the capture was released");
-    if (engine::SceneObject* t = info.CurWatermarkTemp.get()) t->SetActive(false);
-    info.CurWatermarkTemp.reset();
-    info.OnAppendWatermarkOver = nullptr;
-    return;
-  }
-  RenderInto(*main, c.s_lastCSRender);
-  main->depth = info.UICameraDepth;
-  if (c.s_lastCSTexture->width() != c.s_lastCSRender->width() ||
-      c.s_lastCSTexture->height() != c.s_lastCSRender->height())
-    c.s_lastCSTexture =
-        engine::Texture::Create(c.s_lastCSRender->width(), c.s_lastCSRender->height());
-  if (c.s_lastCSTexture) ReadAll(*c.s_lastCSRender, *c.s_lastCSTexture);
-  if (engine::SceneObject* t = info.CurWatermarkTemp.get()) t->SetActive(false);
-  info.CurWatermarkTemp.reset();
-  EventAppendWatermarkOver callback = std::move(info.OnAppendWatermarkOver);
-  info.OnAppendWatermarkOver = nullptr;
-  if (callback) callback(c.s_lastCSTexture);
-}
-
-void FacebookUploadPhoto(const std::string& photoFileName, const std::string& description,
-                         const std::string& facebookId) {
-  CallAction_Void(ACTION_VOID_UPLOAD_PHOTO_FACEBOOK,
-                  facebookId + "|" + photoFileName + "|" + description);
-}
-
-void SharePhoto(const std::string& photoFileName, const std::string& description,
-                const std::string& facebookId) {
-  FacebookUploadPhoto(photoFileName, description, facebookId);
-}
-
-void RichSharePhoto(const std::string& photoFileName, const std::string& description,
-                    const std::string&, const std::string&) {
-  SharePhoto(photoFileName, description, "");
+  s_lastCSRender.reset();
+  s_lastCSTexture.reset();
 }
 
 }  // namespace mossbay::QZUtils

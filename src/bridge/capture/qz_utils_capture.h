@@ -1,7 +1,12 @@
 // Screen capture of QZUtils: one last screenshot for the whole app (a render texture and a
-// readable texture), clipped, loaded from a file, saved to files or the device's album, stamped
-// with a watermark template a few frames later, and handed to the device side for sharing.
-// Main thread only.
+// readable texture), captured from a camera, clipped, or loaded from a file; saved to the
+// temporary folder, to a path or to the device's photo album; stamped with a watermark a few
+// frames later by the step the application object runs after every frame; shared through the
+// device side. Main thread only.
+//
+// Paths chosen by scripts must lie inside the app's folders (persistent data, temporary cache,
+// shipped assets, by names the checked join accepts); others are logged and nothing is read or
+// written for them.
 #pragma once
 
 #include <functional>
@@ -11,81 +16,119 @@
 #include <string_view>
 
 #include "engine/assets/texture.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
+#include "src/bridge/scene/qz_utils_scene.h"
 
 namespace mossbay::QZUtils {
 
-using EventAppendWatermarkOver = std::function<void(std::shared_ptr<engine::Texture>)>;
+// Called with the watermarked screenshot.
+using EventAppendWatermarkOver =
+    std::function<void(std::shared_ptr<engine::Texture> resultTexture)>;
 
+// State of a pending watermark.
 struct AppendWatermarkInfo {
   bool NeedAppendWatermark = false;
-  float WaitTime = 0;
+  float WaitTime = 0;  // seconds left before the watermark render
   engine::Ref<engine::SceneObject> CurWatermarkTemp;
-  float UICameraDepth = 0;
+  float UICameraDepth = 0;  // the camera's depth before the watermark, restored afterwards
   EventAppendWatermarkOver OnAppendWatermarkOver;
 };
 
-// The last screenshot's state; scripts read and write it.
-struct CaptureState {
-  std::shared_ptr<engine::RenderTexture> s_lastCSRender;
-  std::shared_ptr<engine::Texture> s_lastCSTexture;
-  std::optional<std::string> s_lastCSFromFileName;
-  AppendWatermarkInfo s_watermarkInfo;
-};
-CaptureState& Capture();
+// The last screenshot; scripts read and write these. The render texture follows the screen's
+// size; the file name is set while the screenshot came from a file.
+extern std::shared_ptr<engine::RenderTexture> s_lastCSRender;
+extern std::shared_ptr<engine::Texture> s_lastCSTexture;
+extern std::optional<std::string> s_lastCSFromFileName;
+extern AppendWatermarkInfo s_watermarkInfo;
 
-// With the main camera; null with a log line when there is none.
+// File names in the temporary folder.
+inline constexpr std::string_view kScreenshotFileName = "screenshot.png";
+inline constexpr std::string_view kTempTextureFileName = "temptexture.png";
+inline constexpr std::string_view kTempGifFileName = "tempgif.gif";
+// Loads from a file or URL give up after this many real seconds.
+inline constexpr double kCaptureFromFileTimeoutSeconds = 3.0;
+
+// Renders the main camera (null, logged, without one) or `camera` once into the last
+// screenshot and answers its texture. Without `isTransparent` the alpha channel reads opaque.
+// A cullingMask other than -1 applies for this render only.
 std::shared_ptr<engine::Texture> CaptureScreen(bool isTransparent = false, int cullingMask = -1);
-// Renders the camera once into the capture's render texture (made again when the screen size
-// changed) and reads it into the last texture. Transparent captures keep the alpha channel;
-// others are opaque.
 std::shared_ptr<engine::Texture> CaptureScreen(engine::Camera* camera, bool isTransparent = false,
                                                int cullingMask = -1);
-// A w x h region of the last capture from (x, y), clamped to the capture; null with a log line
-// without a capture or when nothing of the region lies inside it.
+// The last capture's region from (x, y) (pixels from the lower left) as the new last texture.
+// The region is clamped to the capture; one that misses it is refused (null, logged) and the
+// last screenshot stays.
 std::shared_ptr<engine::Texture> ClipCaptureScreenTexture(int x, int y, int w, int h,
                                                           bool isTransparent = false);
-// Loads the last screenshot from a file (or URL), waiting up to 3 s. On failure the previous
-// screenshot stays and null comes back.
-std::shared_ptr<engine::Texture> CaptureScreenFromFile(const std::string& fullPath);
+// Decodes the image at a path or an http(s) URL as the last screenshot. On failure (missing,
+// refused, not an image, no answer within the time-out) null, logged, and the previous
+// screenshot stays.
+std::shared_ptr<engine::Texture> CaptureScreenFromFile(std::string_view fullPath);
 std::shared_ptr<engine::Texture> GetLastScreenshotTexture2D();
+// Drops the render texture and the texture.
 void ReleaseLastScreenshot();
 
-// Saves copy the source file of a loaded screenshot byte for byte, else write the texture as
-// PNG. Destinations must lie inside the app's folders (persistent data, temporary cache, the
-// device's temporary folder); false or null, logged, when refused or the write fails.
-bool SaveLastScreenshot(const std::string& toFileNameFullPath, bool isTransparent = false);
+// Writes the last screenshot to the path: a copy of its source file when it came from a local
+// file, else its PNG. False when there is nothing to save or the write fails.
+bool SaveLastScreenshot(std::string_view toFileNameFullPath, bool isTransparent = false);
+// The same into the temporary folder as "screenshot.png": the path, or null.
 std::optional<std::string> SaveLastScreenshot(bool isTransparent = false);
+// The texture as PNG in the temporary folder / at the path: the path, or null on failure.
 std::optional<std::string> SaveTextureToTemporaryFolderPath(const engine::Texture* texture);
 std::optional<std::string> SaveTextureToDisk(const engine::Texture* texture,
-                                             const std::string& fileNameFullPath);
-std::optional<std::string> SaveGifToTemporaryFolderPath(const std::string& path);
-std::optional<std::string> SaveGifToDisk(const std::string& path,
-                                         const std::string& fileNameFullPath);
-// Album saves: the folder from the device side (action 5), a file named by the time stamp (a
-// number appended when one of that name exists), then actions 17 and 34.
-void SaveTextureToSystemAlbum(const engine::Texture* texture, const std::string& folderName = "");
-void SaveGifToSystemAlbum(const std::string& path);
-void SaveLastScreenshotToSystemAlbum(const std::string& folderName = "");
+                                             std::string_view fileNameFullPath);
+// A copy of the file's bytes in the temporary folder / at the destination: its path, or null.
+std::optional<std::string> SaveGifToTemporaryFolderPath(std::string_view path);
+std::optional<std::string> SaveGifToDisk(std::string_view path, std::string_view fileNameFullPath);
 
-// Shows the template now and renders it over a fresh render of the main camera once `waitTime`
-// has run out (see LateUpdateAppendWatermark).
+// Album saves: the device side names the album folder (action 5), the file is named by the
+// local time "yyyyMMddHHmmss" (with "_1", "_2"... when that name is taken), then the device side
+// is told of it (actions 17 and 34). The file's path, or null (nothing sent) on failure.
+std::optional<std::string> SaveTextureToSystemAlbum(const engine::Texture* texture,
+                                                    std::string_view folderName = {});
+std::optional<std::string> SaveGifToSystemAlbum(std::string_view path);
+std::optional<std::string> SaveLastScreenshotToSystemAlbum(std::string_view folderName = {});
+
+// Shows the template in front of the main camera (moved to `cameraDepth`) and, once waitTime
+// has run out, renders the camera again into the last screenshot, restores its depth, hides
+// the template and calls `callback` with the texture.
 void AppendWatermarkTemplate(engine::SceneObject* watermarkTemplate,
                              EventAppendWatermarkOver callback, float waitTime = 0.1f,
                              int cameraDepth = -10);
-// The per-frame watermark step; the application object runs it after every frame.
+// The step after every frame (both names run it).
 void LateUpdateAppendWatermark();
-inline void LateUpdate() {
-  LateUpdateAppendWatermark();
+void LateUpdate();
+// The component T of the template's descendant named "Texture"; logs "Error Watermark
+// Template!" when the template exists but has none.
+template <class T>
+T* GetWatermarkTemplateTexture(engine::SceneObject* watermarkTemplate);
+
+// Sharing through the device side (action 8: account id, file and description joined by "|";
+// a field holding "|" is refused).
+void FacebookUploadPhoto(std::string_view photoFileName, std::string_view description = {},
+                         std::string_view facebookId = {});
+void SharePhoto(std::string_view photoFileName, std::string_view description,
+                std::string_view facebookId);
+// SharePhoto with no account; the link and the hash tag are not sent.
+void RichSharePhoto(std::string_view photoFileName, std::string_view description,
+                    std::string_view URL, std::string_view hashTag);
+
+}  // namespace mossbay::QZUtils
+
+namespace mossbay::capture_detail {
+void LogWatermarkTemplateError();
 }
 
-void FacebookUploadPhoto(const std::string& photoFileName, const std::string& description = "",
-                         const std::string& facebookId = "");
-void SharePhoto(const std::string& photoFileName, const std::string& description,
-                const std::string& facebookId);
-void RichSharePhoto(const std::string& photoFileName, const std::string& description,
-                    const std::string& url, const std::string& hashTag);
+namespace mossbay::QZUtils {
+
+template <class T>
+T* GetWatermarkTemplateTexture(engine::SceneObject* watermarkTemplate) {
+  if (!watermarkTemplate) return nullptr;
+  T* found = FindComponent<T>(watermarkTemplate, "Texture");
+  if (!found) capture_detail::LogWatermarkTemplateError();
+  return found;
+}
 
 }  // namespace mossbay::QZUtils

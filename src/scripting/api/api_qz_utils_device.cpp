@@ -22,6 +22,20 @@ using S = std::string;
 using engine::Vec2;
 using engine::Vec3;
 
+// The vector parsers read the engine's printout, "(x, y)" or "(x, y, z)": a text without its
+// ", " separators, or too short to hold a last field, is the script's error.
+const S& CheckPrintout(const S& text, int fields) {
+  std::size_t from = 0;
+  for (int i = 1; i < fields; ++i) {
+    const std::size_t comma = text.find(',', from);
+    if (comma == S::npos || comma == 0 || comma + 2 >= text.size() - 1 || text[comma + 1] != ' ') {
+      throw engine::LuaArgError("expected the engine's printout of a vector, got \"" + text + "\"");
+    }
+    from = comma + 1;
+  }
+  return text;
+}
+
 int PushPlist(lua_State* L, const Q::PlistReadResult& r) {
   if (!r.value) return 0;
   PushJson(L, *r.value);
@@ -287,14 +301,18 @@ void InstallMaths(engine::LuaEnv& env) {
       .Function(
           "OptimizePolygon",
           [](lua_State* L) -> int {
+            const std::vector<Vec2> points = Arg<std::vector<Vec2>>(L, 1);
+            if (points.empty()) throw engine::LuaArgError("OptimizePolygon needs a point");
             std::vector<Vec2> out;
-            Q::OptimizePolygon(Arg<std::vector<Vec2>>(L, 1), out, Opt<float>(L, 2, 1.f));
+            Q::OptimizePolygon(points, out, Opt<float>(L, 2, 1.f));
             return Push(L, out);
           },
           engine::LuaSig("(points: Vec2[], tolerance?: number) -> Vec2[]"))
       .Function("ParsePositionString", [](S t) { return Q::ParsePositionString(t); })
-      .Function("ParseVector2String", [](S t) { return Q::ParseVector2String(t); })
-      .Function("ParseVector3String", [](S t) { return Q::ParseVector3String(t); });
+      .Function("ParseVector2String",
+                [](S t) { return Q::ParseVector2String(CheckPrintout(t, 2)); })
+      .Function("ParseVector3String",
+                [](S t) { return Q::ParseVector3String(CheckPrintout(t, 3)); });
 }
 
 // Native text crosses as an opaque record: scripts never see an address.
