@@ -156,9 +156,13 @@ struct IsShared : std::false_type {};
 template <class T>
 struct IsShared<std::shared_ptr<T>> : std::true_type {};
 template <class T>
-struct IsRef : std::false_type {};
+struct IsRef : std::false_type {
+  using element_type = void;
+};
 template <class T>
-struct IsRef<Ref<T>> : std::true_type {};
+struct IsRef<Ref<T>> : std::true_type {
+  using element_type = T;
+};
 template <class T>
 struct IsFunction : std::false_type {};
 template <class S>
@@ -215,8 +219,10 @@ LuaTypeName LuaTypeNaming<T, Enable>::Name() {
     }
     inner.optional = false;
     return inner;
-  } else if constexpr (IsShared<T>::value || IsRef<T>::value) {
+  } else if constexpr (IsShared<T>::value) {
     return Host<std::remove_cv_t<typename T::element_type>>(true);
+  } else if constexpr (IsRef<T>::value) {
+    return Host<std::remove_cv_t<typename IsRef<T>::element_type>>(true);
   } else if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>) {
     return Host<std::remove_cv_t<std::remove_pointer_t<T>>>(true);
   } else if constexpr (IsFunction<T>::value) {

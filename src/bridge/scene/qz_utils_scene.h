@@ -19,6 +19,11 @@ namespace mossbay::QZUtils {
 
 // The first direct child (sibling order) named exactly `name`; null for a null parent.
 engine::SceneObject* FindGameObjectByName(engine::SceneObject* parent, std::string_view name);
+// The same for a parent held as const: the search itself changes nothing.
+inline engine::SceneObject* FindGameObjectByName(const engine::SceneObject* parent,
+                                                 std::string_view name) {
+  return FindGameObjectByName(const_cast<engine::SceneObject*>(parent), name);
+}
 // The direct children first, then the same search below each child in sibling order.
 engine::SceneObject* FindGameObjectByNameInAllChildren(engine::SceneObject* parent,
                                                        std::string_view name);

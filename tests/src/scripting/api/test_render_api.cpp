@@ -113,7 +113,8 @@ TEST_F(RenderApiTest, MaterialsAndRenderTextures) {
   }
   EXPECT_EQ(std::get<std::int64_t>(Global("shotWidth")), 32);
   EXPECT_EQ(std::get<std::int64_t>(Global("clipWidth")), 5);
-  EXPECT_EQ(std::get<std::int64_t>(Global("marked")), 32);
+  // The clip became the last screenshot, so the watermark stamps the clip.
+  EXPECT_EQ(std::get<std::int64_t>(Global("marked")), 5);
 
   engine::LuaResult bad = lua->Run("cam.clearFlags = 7", "=bad");
   EXPECT_FALSE(bad.ok);
