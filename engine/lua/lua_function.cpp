@@ -7,13 +7,17 @@ namespace engine {
 namespace {
 
 // Ends the call counted by Begin; closes or deletes the core as CallScope would.
-void EndCall(lua_detail::Core* core) {
-  if (--core->depth != 0) return;
-  if (core->disposed) core->Close();
-  if (core->orphaned) delete core;
+void EndCall(lua_detail::Core*& core) {
+  lua_detail::Core* ending = core;
+  core = nullptr;
+  lua_detail::EndCall(*ending);
 }
 
 }  // namespace
+
+LuaFunction::Frame::~Frame() {
+  if (core) EndCall(core);
+}
 
 bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
   lua_detail::Core* core = ref_.core();
@@ -31,15 +35,21 @@ bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
     result.error = "not a function";
     return false;
   }
-  ++core->depth;
-  frame = Frame{core, L, base};
+  lua_detail::BeginCall(*core);
+  frame.core = core;
+  frame.L = L;
+  frame.base = base;
   return true;
 }
 
 void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const {
   lua_State* L = frame.L;
   const int base = frame.base;
-  const int status = lua_pcall(L, nargs, LUA_MULTRET, base + 1);
+  int status;
+  {
+    lua_detail::ProtectedScope guard(*frame.core);
+    status = lua_pcall(L, nargs, LUA_MULTRET, base + 1);
+  }
   if (status == LUA_OK) {
     result.ok = true;
     const int first = base + 2;

@@ -51,10 +51,15 @@ class LuaFunction {
  private:
   // One call in progress: Begin pushes the message handler and the function and counts the
   // call on the core; Finish (or Abandon, when an argument failed) ends it.
+  // A Lua error while the arguments are pushed (memory, inside a protected call) unwinds it.
   struct Frame {
     lua_detail::Core* core = nullptr;
     lua_State* L = nullptr;
     int base = 0;
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame();
   };
   bool Begin(Frame& frame, LuaResult& result) const;
   void Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const;

@@ -112,6 +112,7 @@ int OpenAll(lua_State* L) {
   lua_setfield(L, g, "load");
   lua_pushcfunction(L, LogPrint);
   lua_setfield(L, g, "print");
+  InstallTrackedCoroutines(L);
 
   // package: preload and the host searcher, nothing that reaches files or native code.
   lua_getfield(L, g, LUA_LOADLIBNAME);

@@ -303,6 +303,25 @@ Ref<Object> ToObject(lua_State* L, int index, bool live) {
   return h->ref;
 }
 
+void ThrowBadSelf(lua_State* L, const MethodName& name, const char* got) {
+  (void)L;
+  throw LuaArgError("bad self for " + name.type + ":" + name.method + " (" + name.type +
+                    " expected, got " + got + "); call it as obj:" + name.method + "(...)");
+}
+
+Object* SelfObject(lua_State* L, const MethodName& name) {
+  ObjectHandle* h = TestHandle(L, 1);
+  if (!h) ThrowBadSelf(L, name, luaL_typename(L, 1));
+  Object* o = h->ref.get();
+  if (!o) ThrowBadSelf(L, name, "a destroyed object");
+  return o;
+}
+
+const std::string& ExposedTypeName(const Core& core, size_t type) {
+  static const std::string unknown = "object";
+  return type < core.types.size() ? core.types[type].name : unknown;
+}
+
 void InstallObjectSupport(lua_State* L, Core& core) {
   (void)core;
   lua_pushcfunction(L, IsNull);

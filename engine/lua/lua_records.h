@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
@@ -19,6 +20,8 @@ void AddRecordMember(Core& core, std::type_index type, std::string_view name, Lu
                      LuaNative set, bool method);
 // Throws LuaArgError for a type that was not exposed; nil for null.
 void PushRecord(lua_State* L, std::shared_ptr<void> record, std::type_index type);
+// Throws, naming the record type and `method`, unless index 1 holds a record of `type`.
+void CheckRecordSelf(lua_State* L, std::type_index type, const std::string& method);
 // Null for nil; throws for anything but a record of exactly `type`.
 std::shared_ptr<void> ToRecord(lua_State* L, int index, std::type_index type);
 
@@ -76,9 +79,16 @@ class LuaRecordBuilder : public LuaTableBuilder {
     Add(name, LuaBind(std::forward<G>(get)), LuaBind(std::forward<S>(set)), false);
     return *this;
   }
+  // A call without the record first (`rec.Name()`) is a Lua error naming type and method.
   template <class F>
   LuaRecordBuilder& Method(std::string_view name, F&& f) {
-    Add(name, LuaBind(std::forward<F>(f)), nullptr, true);
+    LuaNative inner = LuaBind(std::forward<F>(f));
+    Add(name,
+        [inner = std::move(inner), method = std::string(name)](lua_State* L) -> int {
+          lua_detail::CheckRecordSelf(L, typeid(T), method);
+          return inner(L);
+        },
+        nullptr, true);
     return *this;
   }
 

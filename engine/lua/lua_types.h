@@ -11,6 +11,7 @@
 namespace engine {
 
 namespace lua_detail {
+const std::string& ExposedTypeName(const Core& core, size_t type);
 void AddMethod(Core& core, size_t type, std::string_view name, LuaNative fn);
 void AddProperty(Core& core, size_t type, std::string_view name, LuaNative get, LuaNative set);
 }  // namespace lua_detail
@@ -46,9 +47,14 @@ class LuaTypeBuilder : public LuaTableBuilder {
   LuaTypeBuilder(std::shared_ptr<lua_detail::Core> core, LuaRef table, size_t type)
       : LuaTableBuilder(std::move(table)), core_(std::move(core)), type_(type) {}
 
+  // Every method checks its self: a call without a live T first (`obj.Name()`, another type)
+  // is a Lua error naming the type and the method.
   template <class F>
   LuaTypeBuilder& Method(std::string_view name, F&& f) {
-    if (core_) lua_detail::AddMethod(*core_, type_, name, LuaBind(std::forward<F>(f)));
+    if (!core_) return *this;
+    lua_detail::MethodName label{lua_detail::ExposedTypeName(*core_, type_), std::string(name)};
+    lua_detail::AddMethod(*core_, type_, name,
+                          lua_detail::BindMethod<T>(std::forward<F>(f), std::move(label)));
     return *this;
   }
   // `get` takes T*; `set` takes T* and the value (read-only without it).
