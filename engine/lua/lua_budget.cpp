@@ -23,7 +23,9 @@ namespace engine::lua_detail {
 namespace {
 
 constexpr int kMaxActive = 64;
-constexpr int kArmedHookCount = 100;  // instructions between checks once a call overran
+// Once a call overran, every instruction raises: a pcall in the script catches one error, and
+// the next instruction of its caller raises again, up to the host.
+constexpr int kArmedHookCount = 1;
 
 // The outermost call in progress (0: none) and the one that overran; a call is numbered when the
 // main thread enters Lua with no call in progress.
@@ -42,6 +44,26 @@ int BudgetSignal() {
   return SIGRTMIN + 4;
 }
 
+// The global name of the function at level 0 (functions called from the host have no other),
+// pushed; false when it has none.
+bool PushGlobalName(lua_State* L, lua_Debug& ar) {
+  if (!lua_getinfo(L, "f", &ar)) return false;
+  const int fn = lua_gettop(L);
+  lua_pushglobaltable(L);
+  lua_pushnil(L);
+  while (lua_next(L, fn + 1) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, fn)) {
+      lua_pop(L, 1);
+      lua_replace(L, fn);
+      lua_settop(L, fn);
+      return true;
+    }
+    lua_pop(L, 1);
+  }
+  lua_settop(L, fn - 1);
+  return false;
+}
+
 void BudgetHook(lua_State* L, lua_Debug*) {
   const std::uint64_t active = g_active.load(std::memory_order_relaxed);
   if (active == 0 || g_overrun.load(std::memory_order_relaxed) != active) {
@@ -53,13 +75,19 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   int line = -1;
   const char* what = nullptr;
   int defined = 0;
+  bool main = false;
   if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sln", &ar)) {
     where = ar.short_src;
     line = ar.currentline;
     what = ar.name;
     defined = ar.linedefined;
+    main = ar.what && ar.what[0] == 'm';
+    if (!what && !main && PushGlobalName(L, ar)) what = lua_tostring(L, -1);
   }
-  if (what) {
+  if (main) {
+    lua_pushfstring(L, "%s:%d: time budget of %d ms exceeded in the main chunk", where, line,
+                    g_activeBudgetMs.load(std::memory_order_relaxed));
+  } else if (what) {
     lua_pushfstring(L, "%s:%d: time budget of %d ms exceeded in function '%s'", where, line,
                     g_activeBudgetMs.load(std::memory_order_relaxed), what);
   } else {
