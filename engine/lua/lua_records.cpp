@@ -133,6 +133,10 @@ void PushRecord(lua_State* L, std::shared_ptr<void> record, std::type_index type
   lua_setmetatable(L, -2);
 }
 
+void DropRecordSetters(Core& core, std::type_index type) {
+  if (RecordType* t = FindType(core, type)) t->setters.clear();
+}
+
 void CheckRecordSelf(lua_State* L, std::type_index type, const std::string& method) {
   Core* core = CoreOf(L);
   RecordType* t = core ? FindType(*core, type) : nullptr;

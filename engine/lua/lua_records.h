@@ -20,6 +20,8 @@ void AddRecordMember(Core& core, std::type_index type, std::string_view name, Lu
                      LuaNative set, bool method);
 // Throws LuaArgError for a type that was not exposed; nil for null.
 void PushRecord(lua_State* L, std::shared_ptr<void> record, std::type_index type);
+// Drops every setter of the record type registered so far (its members become read-only).
+void DropRecordSetters(Core& core, std::type_index type);
 // Throws, naming the record type and `method`, unless index 1 holds a record of `type`.
 void CheckRecordSelf(lua_State* L, std::type_index type, const std::string& method);
 // Null for nil; throws for anything but a record of exactly `type`.
@@ -80,6 +82,11 @@ class LuaRecordBuilder : public LuaTableBuilder {
     return *this;
   }
   // A call without the record first (`rec.Name()`) is a Lua error naming type and method.
+  // Every field and property registered so far becomes read-only in this environment.
+  LuaRecordBuilder& ReadOnly() {
+    if (core_) lua_detail::DropRecordSetters(*core_, typeid(T));
+    return *this;
+  }
   template <class F>
   LuaRecordBuilder& Method(std::string_view name, F&& f) {
     LuaNative inner = LuaBind(std::forward<F>(f));

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/lua/lua_env.h"
+#include "src/scripting/api/script_api.h"
 #include "src/foundation/core/event.h"
 
 namespace engine {
@@ -95,8 +96,10 @@ struct LuaConvert<Rect> {
     Rect r;
     float* fields[] = {&r.x, &r.y, &r.width, &r.height};
     const char* names[] = {"x", "y", "width", "height"};
+    // Raw reads: an argument's metamethods never run inside the host's frames.
     for (int k = 0; k < 4; ++k) {
-      lua_getfield(L, i, names[k]);
+      lua_pushstring(L, names[k]);
+      lua_rawget(L, i);
       *fields[k] = static_cast<float>(lua_tonumber(L, -1));
       lua_pop(L, 1);
     }
