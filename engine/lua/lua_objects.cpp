@@ -171,6 +171,8 @@ LuaNative NewIndexHandler(Core* core) {
         set(L);
         return 0;
       }
+      // A property exposed without a setter is read-only, registry field or not.
+      if (it->getters.count(key)) throw LuaArgError("'" + key + "' is read-only");
     }
     const FieldDesc* field = nullptr;
     if (void* addr = FieldAddress(o, key, field)) {
