@@ -90,6 +90,36 @@ void BM_ScriptCallsBareFunction(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptCallsBareFunction);
 
+// The least a typed binding does: a userdata with a metatable whose __index is the method
+// table, the method checking its self with luaL_checkudata.
+struct BareCounter {
+  int hits = 0;
+};
+int CheckedHit(lua_State* L) {
+  auto* c = static_cast<BareCounter*>(luaL_checkudata(L, 1, "bench.Counter"));
+  c->hits += static_cast<int>(luaL_checkinteger(L, 2));
+  lua_pushinteger(L, c->hits);
+  return 1;
+}
+
+void BM_ScriptCallsCheckedUserdata(benchmark::State& state) {
+  engine::LuaEnv env;
+  lua_State* L = env.state();
+  new (lua_newuserdatauv(L, sizeof(BareCounter), 0)) BareCounter{};
+  luaL_newmetatable(L, "bench.Counter");
+  lua_newtable(L);
+  lua_pushcfunction(L, CheckedHit);
+  lua_setfield(L, -2, "Hit");
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, "counter");
+  env.Run("function Loop(k) local c = counter for i = 1, k do c:Hit(1) end end", "=bench");
+  engine::LuaFunction loop = env.GetFunction("Loop");
+  for (auto _ : state) loop.Call(kCallsPerLoop);
+  state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+}
+BENCHMARK(BM_ScriptCallsCheckedUserdata);
+
 }  // namespace
 
 int main(int argc, char** argv) {

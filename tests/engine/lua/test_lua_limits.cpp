@@ -85,7 +85,7 @@ TEST_F(LuaLimits, DestroyedSelfIsAnError) {
 
 // Allocation past the limit fails in the script, which can catch it; the memory comes back.
 TEST_F(LuaLimits, MemoryPastTheLimitIsALuaError) {
-  ExpectError("local t = {} for i = 1, 1e6 do t[i] = ('x'):rep(4096) .. i end",
+  ExpectError("local t = {} for i = 1, 1e6 do t[i] = ('x'):rep(65536) .. i end",
               "not enough memory");
   ExpectError("local s = ('x'):rep(64 * 1024 * 1024)", "not enough memory");
   EXPECT_TRUE(EvalBool("return not pcall(function() local t = {} for i = 1, 1e8 do t[i] = i end "

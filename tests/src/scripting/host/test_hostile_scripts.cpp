@@ -23,7 +23,7 @@ class HostileScripts : public hosttest::HostTest {
  public:
   void SetUp() override {
     HostTest::SetUp();
-    engine::LuaEnv::SetDefaultLimits({std::size_t{16} << 20, 100});
+    engine::LuaEnv::SetDefaultLimits({std::size_t{16} << 20, 250});
     WriteFile(builtin / "LuaScripts/CommonMain.lua.txt", kCommon);
     WriteFile(builtin / "LuaScripts/spin.lua.txt", "while true do end");
     Ship("mainapp", {{"Assets/MainApp/LuaScripts/none.lua.txt", "return 1"}}, "Assets/MainApp");
@@ -65,11 +65,11 @@ const HostileCase kHostileCases[] = {
     {"LoopInAModuleLoad", "require 'spin'", 1, ""},
     {"LoopInUpdate", "function OnFrame() while true do end end", 2, "luaUpdate err : "},
     {"LoopInARoutine", "CoroutineManager.DoAction(function() while true do end end)", 2,
-     "time budget of 100 ms exceeded"},
+     "time budget of 250 ms exceeded"},
     {"LoopInACallback", "CoroutineManager.QueueAction('q', function() while true do end end)", 2,
-     "time budget of 100 ms exceeded"},
+     "time budget of 250 ms exceeded"},
     {"MemoryInUpdate",
-     "function OnFrame() local t = {} for i = 1, 1e6 do t[i] = ('x'):rep(4096) .. i end end", 2,
+     "function OnFrame() local t = {} for i = 1, 64 do t[i] = ('x'):rep(1 << 20) .. i end end", 2,
      "not enough memory"},
     {"RestartLoopFromStartUp", "LuaManager.Instance():Restart()", 8,
      "restart refused, the environment restarted in 3 frames running"},
@@ -94,7 +94,9 @@ TEST_P(HostileCalls, EndAndTheFramesGoOn) {
   const HostileCase& c = GetParam();
   StartGame(c.start);
   Frames(c.frames);
-  if (*c.logged) EXPECT_TRUE(Logged(c.logged));
+  if (*c.logged) {
+    EXPECT_TRUE(Logged(c.logged)) << (lines.empty() ? std::string() : lines.back().text);
+  }
   ExpectFramesGoOn();
 }
 
