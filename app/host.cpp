@@ -1,5 +1,6 @@
 #include "app/host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/device/java_bridge.h"
 #include "engine/device/simulated_device.h"
 #include "engine/input/input.h"
+#include "engine/lua/lua_env.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
@@ -142,6 +144,9 @@ int RunHost(const HostOptions& options) {
   http.maxConnectionsPerServer = 1;
   engine::HttpClient::SetDefault(std::make_shared<engine::CurlHttpClient>(http));
   engine::Engine::Init();
+  engine::LuaEnv::SetDefaultLimits(
+      {static_cast<std::size_t>(std::min<std::int64_t>(options.luaMemoryMiB, 1 << 20)) << 20,
+       static_cast<int>(std::min<std::int64_t>(options.luaBudgetMs, 24 * 3600 * 1000))});
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
 

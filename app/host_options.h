@@ -25,6 +25,8 @@ struct HostOptions {
   std::filesystem::path deviceProfile;  // the simulated device; default: the shipped profile
   std::filesystem::path inputScript;    // timed input fed to the app; none when empty
   std::optional<std::int64_t> frames;   // run this many fixed-step frames; none: real time
+  std::int64_t luaMemoryMiB = 128;      // memory limit of each Lua environment; 0: none
+  std::int64_t luaBudgetMs = 2000;      // time budget of each call into Lua; 0: none
   bool help = false;
 };
 

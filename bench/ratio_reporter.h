@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -21,11 +22,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions, the best repetition of each (the least disturbed by other load).
     for (const auto& r : runs) {
+      if (r.run_type == Run::RT_Aggregate) continue;
       double v = r.GetAdjustedRealTime();
       auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) v = it->second;
-      values_[r.benchmark_name()] = v;
+      const bool rate = it != r.counters.end();
+      if (rate) v = it->second;
+      auto [slot, added] = values_.try_emplace(r.run_name.str(), v);
+      if (!added) slot->second = rate ? std::max(slot->second, v) : std::min(slot->second, v);
     }
   }
   void Finalize() override {

@@ -253,7 +253,9 @@ void BeginCall(Core& core) {
     g_activeCount = g_activeCount + 1;
   }
   if (g_depth++ == 0 && core.callBudgetMs > 0) {
-    g_callThread.store(pthread_self(), std::memory_order_relaxed);
+    // Lua runs on the main thread only; its id is taken once.
+    static const bool taken = (g_callThread.store(pthread_self()), true);
+    (void)taken;
     g_activeBudgetMs.store(core.callBudgetMs, std::memory_order_relaxed);
     g_active.store(++g_serial, std::memory_order_relaxed);
   }

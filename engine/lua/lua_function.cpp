@@ -73,6 +73,22 @@ void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult&
   EndCall(frame.core);
 }
 
+void LuaFunction::FinishNoResults(Frame& frame, int nargs, LuaResult& result) {
+  lua_State* L = frame.L;
+  int status;
+  {
+    lua_detail::ProtectedScope guard(*frame.core);
+    status = lua_pcall(L, nargs, 0, frame.base + 1);
+  }
+  if (status == LUA_OK) {
+    result.ok = true;
+  } else {
+    lua_detail::PCallDone(L, status, result);
+  }
+  lua_settop(L, frame.base);
+  EndCall(frame.core);
+}
+
 void LuaFunction::Abandon(Frame& frame, LuaResult& result, const std::exception& e) {
   lua_settop(frame.L, frame.base);
   result.error = std::string("bad argument: ") + e.what();

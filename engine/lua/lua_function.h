@@ -45,6 +45,21 @@ class LuaFunction {
     Finish(frame, static_cast<int>(sizeof...(A)), nullptr, result);
     return result;
   }
+  // The same, dropping the function's results (the per-frame calls want none).
+  template <class... A>
+  LuaResult Invoke(const A&... args) const {
+    LuaResult result;
+    Frame frame;
+    if (!Begin(frame, result)) return result;
+    try {
+      (LuaConvert<std::decay_t<A>>::Push(frame.L, args), ...);
+    } catch (const std::exception& e) {
+      Abandon(frame, result, e);
+      return result;
+    }
+    FinishNoResults(frame, static_cast<int>(sizeof...(A)), result);
+    return result;
+  }
   // `read` sees the results on the stack; without it they are returned as values.
   LuaResult CallWith(const Pusher& push, const Reader& read) const;
 
@@ -63,6 +78,7 @@ class LuaFunction {
   };
   bool Begin(Frame& frame, LuaResult& result) const;
   void Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const;
+  static void FinishNoResults(Frame& frame, int nargs, LuaResult& result);
   static void Abandon(Frame& frame, LuaResult& result, const std::exception& e);
 
   LuaRef ref_;

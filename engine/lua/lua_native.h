@@ -3,11 +3,11 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <typeinfo>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/lua/lua_convert.h"

@@ -90,7 +90,8 @@ class LuaRecordBuilder : public LuaTableBuilder {
   template <class F>
   LuaRecordBuilder& Method(std::string_view name, F&& f) {
     LuaNative inner = LuaBind(std::forward<F>(f));
-    Add(name,
+    Add(
+        name,
         [inner = std::move(inner), method = std::string(name)](lua_State* L) -> int {
           lua_detail::CheckRecordSelf(L, typeid(T), method);
           return inner(L);

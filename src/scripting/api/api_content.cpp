@@ -78,7 +78,8 @@ void InstallFacades(engine::LuaEnv& env) {
     facade.Function("SetGameFolderName", [](const S& name) { R::SetGameFolderName(name); });
   }
   // The folders content loads from are read-only to scripts.
-  facade.Value("CONTAINER_RESOURCES_DIRECTORY", S(R::CONTAINER_RESOURCES_DIRECTORY))
+  facade
+      .Value("CONTAINER_RESOURCES_DIRECTORY", S(R::CONTAINER_RESOURCES_DIRECTORY))
       // Whole files below the app's folders; nil when missing or refused. Bytes as a string.
       .Function("LoadTextFile", [](const S& file) { return R::LoadTextFile(file); })
       .Function("LoadByteFile", [](const S& file) -> std::optional<S> {

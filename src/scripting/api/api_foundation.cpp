@@ -210,7 +210,8 @@ void InstallSettings(engine::LuaEnv& env) {
   Field(type, "isLoadFromAssetBundle", &SettingAsset::isLoadFromAssetBundle, false);
   Field(type, "GameName", &SettingAsset::GameName, false);
   Field(type, "MainAppName", &SettingAsset::MainAppName, false);
-  Field(type, "isUseProductionServerInDebug", &SettingAsset::isUseProductionServerInDebug, writable);
+  Field(type, "isUseProductionServerInDebug", &SettingAsset::isUseProductionServerInDebug,
+        writable);
   Field(type, "nativeInstallGame", &SettingAsset::nativeInstallGame, writable);
   Field(type, "IsNeedHotFix", &SettingAsset::IsNeedHotFix, writable);
   Field(type, "IsRealtimeHotFix", &SettingAsset::IsRealtimeHotFix, writable);

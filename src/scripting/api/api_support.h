@@ -17,8 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/lua/lua_env.h"
-#include "src/scripting/api/script_api.h"
 #include "src/foundation/core/event.h"
+#include "src/scripting/api/script_api.h"
 
 namespace engine {
 

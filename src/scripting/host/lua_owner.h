@@ -2,8 +2,8 @@
 // the forwarding of scene loads and application quit to the GameMain table.
 #pragma once
 
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

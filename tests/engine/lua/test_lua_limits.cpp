@@ -88,8 +88,9 @@ TEST_F(LuaLimits, MemoryPastTheLimitIsALuaError) {
   ExpectError("local t = {} for i = 1, 1e6 do t[i] = ('x'):rep(65536) .. i end",
               "not enough memory");
   ExpectError("local s = ('x'):rep(64 * 1024 * 1024)", "not enough memory");
-  EXPECT_TRUE(EvalBool("return not pcall(function() local t = {} for i = 1, 1e8 do t[i] = i end "
-                       "end) and #('x'):rep(1000) == 1000"));
+  EXPECT_TRUE(
+      EvalBool("return not pcall(function() local t = {} for i = 1, 1e8 do t[i] = i end "
+               "end) and #('x'):rep(1000) == 1000"));
   env->Collect();
   EXPECT_LT(env->MemoryBytes(), std::size_t{4} << 20);
 }
@@ -101,12 +102,14 @@ TEST_F(LuaLimits, EndlessLoopsEndAtTheBudget) {
   ExpectError("while true do pcall(function() while true do end end) end",
               "exceeded in the main chunk");
   ExpectError("coroutine.wrap(function() while true do end end)()", "time budget");
-  ExpectError("local co = coroutine.create(function() while true do end end) "
-              "local ok, e = coroutine.resume(co) error(e, 0)",
-              "time budget");
-  ExpectError("local s = setmetatable({}, {__index = function() while true do end end}) "
-              "gauge:Read(s.x)",
-              "time budget");
+  ExpectError(
+      "local co = coroutine.create(function() while true do end end) "
+      "local ok, e = coroutine.resume(co) error(e, 0)",
+      "time budget");
+  ExpectError(
+      "local s = setmetatable({}, {__index = function() while true do end end}) "
+      "gauge:Read(s.x)",
+      "time budget");
 
   Eval("function Spin() while true do end end");
   engine::LuaResult called = env->GetFunction("Spin").Call();
@@ -114,8 +117,9 @@ TEST_F(LuaLimits, EndlessLoopsEndAtTheBudget) {
   EXPECT_NE(called.error.find("function 'Spin'"), std::string::npos) << called.error;
 
   // Finalisers run with hooks off, so scripts get none: the collection cannot be held up.
-  EXPECT_TRUE(EvalBool("local mt = {__gc = function() while true do end end} "
-                       "return getmetatable(setmetatable({}, mt)) == mt and mt.__gc ~= nil"));
+  EXPECT_TRUE(
+      EvalBool("local mt = {__gc = function() while true do end end} "
+               "return getmetatable(setmetatable({}, mt)) == mt and mt.__gc ~= nil"));
   env->Collect();
 
   // A routine that never yields is ended the same way.

@@ -107,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileCalls, testing::ValuesIn(kHostileCases),
 
 // Start-up restarts are deferred: each environment starts once, never inside another.
 TEST_F(HostileScripts, RestartsRunOneAFrameAfterTheCallReturns) {
-  auto first = StartGame("restarts = (restarts or 0) + 1 LuaManager.Instance():Restart() "
-                         "depth = (depth or 0) + 1");
+  auto first = StartGame(
+      "restarts = (restarts or 0) + 1 LuaManager.Instance():Restart() "
+      "depth = (depth or 0) + 1");
   EXPECT_TRUE(True(first->GetGlobal("started"))) << "the call went on after asking";
   Frames(1);
   auto second = LuaManager::Instance()->GetLuaEnv();
