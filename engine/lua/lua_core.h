@@ -16,6 +16,8 @@
 namespace engine::lua_detail {
 
 inline constexpr const char* kWaitMeta = "engine.wait";
+// Outside any call the main stack holds the message handler alone, at index 1.
+inline constexpr int kBaseSlots = 1;
 
 // A type exposed with LuaEnv::ExposeType: how to recognise its objects and its members.
 struct ExposedType {

@@ -62,6 +62,10 @@ LuaEnv::LuaEnv(std::string name) : core_(lua_detail::MakeCore()) {
   // Copy: an installer may add installers.
   auto installers = Installers();
   for (auto& install : installers) install(*this);
+  if (core_->L) {
+    lua_settop(L, 0);
+    lua_detail::PushMessageHandler(L);
+  }
 }
 
 LuaEnv::~LuaEnv() {

@@ -28,8 +28,13 @@ bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
   }
   lua_State* L = core->L;
   const int base = lua_gettop(L);
-  // The handler sits below the function, so nothing is moved around the call.
-  lua_detail::PushMessageHandler(L);
+  // The handler sits below the function, so nothing is moved around the call. Outside any
+  // call the state keeps one at the bottom of its stack (see LuaEnv), which saves pushing it.
+  int handler = 1;
+  if (core->depth != 0 || base != lua_detail::kBaseSlots) {
+    lua_detail::PushMessageHandler(L);
+    handler = base + 1;
+  }
   if (lua_rawgeti(L, LUA_REGISTRYINDEX, ref_.slot()) != LUA_TFUNCTION) {
     lua_settop(L, base);
     result.error = "not a function";
@@ -39,6 +44,7 @@ bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
   frame.core = core;
   frame.L = L;
   frame.base = base;
+  frame.handler = handler;
   return true;
 }
 
@@ -48,12 +54,13 @@ void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult&
   int status;
   {
     lua_detail::ProtectedScope guard(*frame.core);
-    status = lua_pcall(L, nargs, LUA_MULTRET, base + 1);
+    status = lua_pcall(L, nargs, LUA_MULTRET, frame.handler);
   }
   if (status == LUA_OK) {
     result.ok = true;
-    const int first = base + 2;
-    const int count = lua_gettop(L) - base - 1;
+    const int below = frame.handler > base ? base + 1 : base;  // the handler, when pushed
+    const int first = below + 1;
+    const int count = lua_gettop(L) - below;
     try {
       if (read && *read) {
         (*read)(L, first, count);
@@ -78,14 +85,15 @@ void LuaFunction::FinishNoResults(Frame& frame, int nargs, LuaResult& result) {
   int status;
   {
     lua_detail::ProtectedScope guard(*frame.core);
-    status = lua_pcall(L, nargs, 0, frame.base + 1);
+    status = lua_pcall(L, nargs, 0, frame.handler);
   }
   if (status == LUA_OK) {
     result.ok = true;
   } else {
     lua_detail::PCallDone(L, status, result);
   }
-  lua_settop(L, frame.base);
+  // Nothing is left above the base unless the handler was pushed for this call.
+  if (frame.handler > frame.base) lua_settop(L, frame.base);
   EndCall(frame.core);
 }
 

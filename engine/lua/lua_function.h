@@ -71,6 +71,7 @@ class LuaFunction {
     lua_detail::Core* core = nullptr;
     lua_State* L = nullptr;
     int base = 0;
+    int handler = 0;  // stack index of the message handler
     Frame() = default;
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
