@@ -85,6 +85,9 @@ TEST_F(LuaLimits, DestroyedSelfIsAnError) {
 
 // Allocation past the limit fails in the script, which can catch it; the memory comes back.
 TEST_F(LuaLimits, MemoryPastTheLimitIsALuaError) {
+  // No time budget here: under sanitizers the filling alone can take longer than it.
+  engine::LuaEnv::SetDefaultLimits({std::size_t{8} << 20, 0});
+  env = std::make_unique<engine::LuaEnv>("limited");
   ExpectError("local t = {} for i = 1, 1e6 do t[i] = ('x'):rep(65536) .. i end",
               "not enough memory");
   ExpectError("local s = ('x'):rep(64 * 1024 * 1024)", "not enough memory");
