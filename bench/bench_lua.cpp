@@ -161,7 +161,8 @@ BENCHMARK(BM_TightLoopWithoutBudget);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions by default, so that load from elsewhere falls on both sides.
+  // Interleaved repetitions by default, so that load from elsewhere falls on both sides; each
+  // ratio compares the medians.
   std::vector<char*> args(argv, argv + argc);
   std::string reps = "--benchmark_repetitions=5", mix = "--benchmark_enable_random_interleaving";
   if (argc == 1 || (argc == 2 && std::string(argv[1]).starts_with("--benchmark_min_time"))) {

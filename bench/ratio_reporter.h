@@ -22,19 +22,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    // With repetitions, the best repetition of each (the least disturbed by other load).
+    // With repetitions, each side's median repetition (load from elsewhere moves single ones).
     for (const auto& r : runs) {
       if (r.run_type == Run::RT_Aggregate) continue;
       double v = r.GetAdjustedRealTime();
       auto it = r.counters.find("bytes_per_second");
-      const bool rate = it != r.counters.end();
-      if (rate) v = it->second;
-      auto [slot, added] = values_.try_emplace(r.run_name.str(), v);
-      if (!added) slot->second = rate ? std::max(slot->second, v) : std::min(slot->second, v);
+      if (it != r.counters.end()) v = it->second;
+      samples_[r.run_name.str()].push_back(v);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    for (auto& [name, all] : samples_) {
+      std::sort(all.begin(), all.end());
+      values_[name] = all[all.size() / 2];
+    }
     for (const auto& ratio : ratios_) {
       auto m = values_.find(ratio.measured), ref = values_.find(ratio.reference);
       if (m == values_.end() || ref == values_.end() || ref->second == 0) continue;
@@ -47,6 +49,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::vector<Ratio> ratios_;
+  std::map<std::string, std::vector<double>> samples_;
   std::map<std::string, double> values_;
 };
 
