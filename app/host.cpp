@@ -1,5 +1,6 @@
 #include "app/host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/device/java_bridge.h"
 #include "engine/device/simulated_device.h"
 #include "engine/input/input.h"
+#include "engine/lua/lua_env.h"
 #include "engine/net/curl_http_client.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/window.h"
@@ -182,6 +184,9 @@ int RunHost(const HostOptions& given) {
     }
   }
   engine::Engine::Init();
+  engine::LuaEnv::SetDefaultLimits(
+      {static_cast<std::size_t>(std::min<std::int64_t>(options.luaMemoryMiB, 1 << 20)) << 20,
+       static_cast<int>(std::min<std::int64_t>(options.luaBudgetMs, 24 * 3600 * 1000))});
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
   RegisterDirectGameTypes();

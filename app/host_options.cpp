@@ -48,6 +48,15 @@ std::string AddScreenshot(HostOptions& o, std::string_view value) {
   return {};
 }
 
+std::string SetWhole(std::int64_t& out, std::string_view value, const char* what) {
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n < 0)
+    return std::string("needs a whole number of ") + what + ", 0 for none";
+  out = n;
+  return {};
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--data", "DIR",
@@ -65,6 +74,12 @@ const std::vector<Flag>& Flags() {
          return {};
        }},
       {"--frames", "N", SetFrames},
+      {"--lua-memory", "MIB",
+       [](HostOptions& o, std::string_view v) { return SetWhole(o.luaMemoryMiB, v, "MiB"); }},
+      {"--lua-budget", "MS",
+       [](HostOptions& o, std::string_view v) {
+         return SetWhole(o.luaBudgetMs, v, "milliseconds");
+       }},
       {"--device", "PROFILE.json",
        [](HostOptions& o, std::string_view v) -> std::string {
          if (v.empty()) return "needs a device profile file";
@@ -199,6 +214,9 @@ std::string HostUsage() {
          "  --scene NAME     start-up scene (default: Startup)\n"
          "  --frames N       run N frames of 1/60 s as fast as possible, then stop\n"
          "                   (default: real time until the app quits)\n"
+         "  --lua-memory MIB memory limit of each Lua environment (default: 128; 0: none)\n"
+         "  --lua-budget MS  time a call into Lua may run before it is ended with an error\n"
+         "                   (default: 2000; 0: none)\n"
          "  --device FILE    simulated device profile, JSON (default: default_device.json\n"
          "                   beside the program)\n"
          "  --input FILE     timed input script, JSON, fed to the app as it runs\n"

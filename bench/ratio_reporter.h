@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -25,15 +26,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ratios_(std::move(ratios)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions, each side's median repetition (load from elsewhere moves single ones).
     for (const auto& r : runs) {
+      if (r.run_type == Run::RT_Aggregate) continue;
       double v = r.GetAdjustedRealTime();
       auto it = r.counters.find("bytes_per_second");
       if (it != r.counters.end()) v = it->second;
-      values_[r.benchmark_name()] = v;
+      samples_[r.run_name.str()].push_back(v);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    for (auto& [name, all] : samples_) {
+      std::sort(all.begin(), all.end());
+      values_[name] = all[all.size() / 2];
+    }
     for (const auto& ratio : ratios_) {
       auto m = values_.find(ratio.measured), ref = values_.find(ratio.reference);
       if (m == values_.end() || ref == values_.end() || ref->second == 0) continue;
@@ -50,6 +57,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::vector<Ratio> ratios_;
+  std::map<std::string, std::vector<double>> samples_;
   std::map<std::string, double> values_;
 };
 

@@ -27,13 +27,13 @@ int MessageHandler(lua_State* L) {
 }
 
 // Runs the C++ side with every local confined here; answers -1 with the message in `buf`.
-int RunNative(lua_State* L, LuaNative& fn, char* buf, size_t size) noexcept {
+// Lua's own errors (exceptions of its C++ build) pass on to the protected call that awaits
+// them, unwinding these frames.
+int RunNative(lua_State* L, LuaNative& fn, char* buf, size_t size) {
   try {
     return fn(L);
   } catch (const std::exception& e) {
     std::snprintf(buf, size, "%s", e.what());
-  } catch (...) {
-    std::snprintf(buf, size, "unknown C++ failure");
   }
   return -1;
 }
@@ -97,7 +97,11 @@ bool PCall(lua_State* L, int nargs, int nresults, LuaResult& result) {
   const int fnIndex = lua_gettop(L) - nargs;
   lua_pushcfunction(L, MessageHandler);
   lua_insert(L, fnIndex);
-  const int status = lua_pcall(L, nargs, nresults, fnIndex);
+  int status;
+  {
+    ProtectedScope guard(*CoreOf(L));
+    status = lua_pcall(L, nargs, nresults, fnIndex);
+  }
   lua_remove(L, fnIndex);
   return PCallDone(L, status, result);
 }

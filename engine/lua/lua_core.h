@@ -16,6 +16,8 @@
 namespace engine::lua_detail {
 
 inline constexpr const char* kWaitMeta = "engine.wait";
+// Outside any call the main stack holds the message handler alone, at index 1.
+inline constexpr int kBaseSlots = 1;
 
 // A type exposed with LuaEnv::ExposeType: how to recognise its objects and its members.
 struct ExposedType {
@@ -43,12 +45,25 @@ struct RecordType {
 };
 
 struct Core : std::enable_shared_from_this<Core> {
+  static constexpr int kMaxRunning = 256;  // nested resumes stop far below (C stack limit)
+
   lua_State* L = nullptr;  // null once closed
   std::string name;
   bool disposed = false;
   bool deadLogged = false;
   int depth = 0;  // C++ calls into Lua in progress; a disposal closes the state when it is 0
   bool orphaned = false;  // every owner let go during a call: the last CallScope deletes it
+  // Bytes the state holds, and the most that code running inside a protected call may make it
+  // hold (0: no limit). Outside protected calls nothing could catch the error, so the host's
+  // own pushes always succeed.
+  std::size_t memoryUsed = 0;
+  std::size_t memoryLimit = 0;
+  int protectedDepth = 0;
+  int callBudgetMs = 0;  // of one call into the state from the host; 0: none
+  // Coroutines being resumed, innermost last, for a budget overrun to reach (see lua_budget).
+  lua_State* running[kMaxRunning] = {};
+  volatile int runningCount = 0;
+  std::string pendingWarning;  // a warning sent in parts
   std::vector<LuaModuleLoader> loaders;
   std::vector<ExposedType> types;
   std::uint64_t typesGeneration = 1;                            // bumped by every change to `types`
@@ -63,23 +78,57 @@ struct Core : std::enable_shared_from_this<Core> {
 
 Core* CoreOf(lua_State* L);
 
-// Held around every call from C++ into Lua; closes a state disposed meanwhile on the way out.
-// A core whose last owner lets go during a call is only marked (see MakeCore) and deleted here,
-// so the scope needs no owning pointer of its own (no atomic traffic per call).
+// Counts a call from C++ into the state (and starts the time budget of an outermost one).
+// EndCall closes a state disposed meanwhile; a core whose last owner let go during the call is
+// only marked (see MakeCore) and deleted there, so no owning pointer is needed per call.
+void BeginCall(Core& core);
+void EndCall(Core& core);
+
+// Held around every call from C++ into Lua.
 class CallScope {
  public:
-  explicit CallScope(Core& core) : core_(&core) { ++core.depth; }
-  ~CallScope() {
-    if (--core_->depth != 0) return;
-    if (core_->disposed) core_->Close();
-    if (core_->orphaned) delete core_;
-  }
+  explicit CallScope(Core& core) : core_(&core) { BeginCall(core); }
+  ~CallScope() { EndCall(*core_); }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
 
  private:
   Core* core_;
 };
+
+// Held around lua_pcall, lua_resume and collections: allocations past the limit may fail here.
+class ProtectedScope {
+ public:
+  explicit ProtectedScope(Core& core) : core_(&core) { ++core.protectedDepth; }
+  ~ProtectedScope() { --core_->protectedDepth; }
+  ProtectedScope(const ProtectedScope&) = delete;
+  ProtectedScope& operator=(const ProtectedScope&) = delete;
+
+ private:
+  Core* core_;
+};
+
+// Marks `co` as being resumed for as long as the scope lives.
+class RunningScope {
+ public:
+  RunningScope(Core& core, lua_State* co);
+  ~RunningScope();
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  Core* core_;
+  bool pushed_ = false;
+};
+
+// The allocator every state runs on (user data: its core).
+void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
+// `warn` and the state's own warnings go to the log.
+void InstallWarnings(lua_State* L, Core& core);
+// coroutine.resume and coroutine.wrap that keep `running` up to date.
+void InstallTrackedCoroutines(lua_State* L);
+// Starts the thread that watches call budgets (once per process).
+void StartBudgetWatch();
 
 // The owning pointer of a new core; its deleter waits for the calls in progress.
 std::shared_ptr<Core> MakeCore();

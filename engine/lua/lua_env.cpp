@@ -15,6 +15,10 @@ std::vector<std::function<void(LuaEnv&)>>& Installers() {
   return list;
 }
 
+LuaLimits& Limits() {
+  return StaticReset::Hold([] { return LuaLimits{}; });
+}
+
 int Panic(lua_State* L) {
   const char* msg = lua_tostring(L, -1);
   Log::Error(std::string("Lua panic: ") + (msg ? msg : "?"));
@@ -29,9 +33,20 @@ void LuaEnv::AddInstaller(std::function<void(LuaEnv&)> installer) {
   Installers().push_back(std::move(installer));
 }
 
+void LuaEnv::SetDefaultLimits(const LuaLimits& limits) {
+  Limits() = limits;
+}
+LuaLimits LuaEnv::DefaultLimits() {
+  return Limits();
+}
+
 LuaEnv::LuaEnv(std::string name) : core_(lua_detail::MakeCore()) {
   core_->name = std::move(name);
-  lua_State* L = luaL_newstate();
+  const LuaLimits limits = Limits();
+  core_->memoryLimit = limits.memoryBytes;
+  core_->callBudgetMs = limits.callBudgetMs;
+  if (limits.callBudgetMs > 0) lua_detail::StartBudgetWatch();
+  lua_State* L = lua_newstate(lua_detail::Allocate, core_.get());
   if (!L) {
     core_->disposed = true;
     Log::Error("Lua environment '" + core_->name + "' could not be created");
@@ -40,6 +55,7 @@ LuaEnv::LuaEnv(std::string name) : core_(lua_detail::MakeCore()) {
   core_->L = L;
   *static_cast<lua_detail::Core**>(lua_getextraspace(L)) = core_.get();
   lua_atpanic(L, Panic);
+  lua_detail::InstallWarnings(L, *core_);
   lua_detail::OpenSafeLibraries(L, *core_);
   lua_detail::InstallObjectSupport(L, *core_);
   lua_detail::InstallWaits(L);
@@ -47,6 +63,10 @@ LuaEnv::LuaEnv(std::string name) : core_(lua_detail::MakeCore()) {
   // Copy: an installer may add installers.
   auto installers = Installers();
   for (auto& install : installers) install(*this);
+  if (core_->L) {
+    lua_settop(L, 0);
+    lua_detail::PushMessageHandler(L);
+  }
 }
 
 LuaEnv::~LuaEnv() {
@@ -55,6 +75,9 @@ LuaEnv::~LuaEnv() {
 
 bool LuaEnv::alive() const {
   return core_ && core_->L && !core_->disposed;
+}
+bool LuaEnv::InCall() const {
+  return core_ && core_->depth > 0;
 }
 const std::string& LuaEnv::name() const {
   static const std::string none;
@@ -89,7 +112,12 @@ LuaResult LuaEnv::Run(std::string_view code, std::string_view chunkName, const L
   lua_State* L = core_->L;
   const int base = lua_gettop(L);
   const std::string name(chunkName);
-  if (luaL_loadbufferx(L, code.data(), code.size(), name.c_str(), "t") != LUA_OK) {
+  int loaded;
+  {
+    lua_detail::ProtectedScope guard(*core_);
+    loaded = luaL_loadbufferx(L, code.data(), code.size(), name.c_str(), "t");
+  }
+  if (loaded != LUA_OK) {
     result.error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "load failed";
     lua_settop(L, base);
     return result;
@@ -116,20 +144,22 @@ LuaResult LuaEnv::Run(std::string_view code, std::string_view chunkName, const L
 void LuaEnv::Tick() {
   if (!core_ || !core_->Usable()) return;
   lua_detail::CallScope scope(*core_);
+  lua_detail::ProtectedScope guard(*core_);  // finalisers run protected
   lua_gc(core_->L, LUA_GCSTEP, 0);
 }
 
 void LuaEnv::Collect() {
   if (!core_ || !core_->Usable()) return;
-  lua_detail::CallScope scope(*core_);
-  lua_gc(core_->L, LUA_GCCOLLECT);
+  // Counted first: a finaliser may end this object's owner.
   ++collectCount_;
+  lua_detail::CallScope scope(*core_);
+  lua_detail::ProtectedScope guard(*core_);
+  lua_gc(core_->L, LUA_GCCOLLECT);
 }
 
 std::size_t LuaEnv::MemoryBytes() const {
   if (!alive()) return 0;
-  lua_State* L = core_->L;
-  return static_cast<std::size_t>(lua_gc(L, LUA_GCCOUNT)) * 1024 + lua_gc(L, LUA_GCCOUNTB);
+  return core_->memoryUsed;
 }
 
 LuaValue LuaEnv::GetGlobal(std::string_view path) const {

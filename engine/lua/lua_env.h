@@ -40,9 +40,20 @@ namespace engine {
 using LuaModuleLoader =
     std::function<std::optional<std::string>(const std::string& name, std::string& path)>;
 
+// What one environment may use. A script allocating past the memory limit gets a Lua memory
+// error; a call from the host running past its time budget ends with a Lua error naming the
+// function. Both leave the environment usable.
+struct LuaLimits {
+  std::size_t memoryBytes = std::size_t{128} << 20;  // 0: none
+  int callBudgetMs = 2000;                           // 0: none
+};
+
 class LuaEnv {
  public:
   explicit LuaEnv(std::string name = "lua");
+  // Limits of environments created afterwards.
+  static void SetDefaultLimits(const LuaLimits& limits);
+  static LuaLimits DefaultLimits();
   ~LuaEnv();  // disposes
   LuaEnv(LuaEnv&&) noexcept = default;
   LuaEnv& operator=(LuaEnv&&) noexcept = default;
@@ -53,6 +64,9 @@ class LuaEnv {
   static void AddInstaller(std::function<void(LuaEnv&)> installer);
 
   bool alive() const;
+  // A call from the host into the environment is in progress (this one may be disposed, but
+  // not destroyed or replaced, until it returns).
+  bool InCall() const;
   const std::string& name() const;
   void Dispose();
   // The raw state for binding code; null once disposed.

@@ -7,13 +7,17 @@ namespace engine {
 namespace {
 
 // Ends the call counted by Begin; closes or deletes the core as CallScope would.
-void EndCall(lua_detail::Core* core) {
-  if (--core->depth != 0) return;
-  if (core->disposed) core->Close();
-  if (core->orphaned) delete core;
+void EndCall(lua_detail::Core*& core) {
+  lua_detail::Core* ending = core;
+  core = nullptr;
+  lua_detail::EndCall(*ending);
 }
 
 }  // namespace
+
+LuaFunction::Frame::~Frame() {
+  if (core) EndCall(core);
+}
 
 bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
   lua_detail::Core* core = ref_.core();
@@ -24,26 +28,39 @@ bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
   }
   lua_State* L = core->L;
   const int base = lua_gettop(L);
-  // The handler sits below the function, so nothing is moved around the call.
-  lua_detail::PushMessageHandler(L);
+  // The handler sits below the function, so nothing is moved around the call. Outside any
+  // call the state keeps one at the bottom of its stack (see LuaEnv), which saves pushing it.
+  int handler = 1;
+  if (core->depth != 0 || base != lua_detail::kBaseSlots) {
+    lua_detail::PushMessageHandler(L);
+    handler = base + 1;
+  }
   if (lua_rawgeti(L, LUA_REGISTRYINDEX, ref_.slot()) != LUA_TFUNCTION) {
     lua_settop(L, base);
     result.error = "not a function";
     return false;
   }
-  ++core->depth;
-  frame = Frame{core, L, base};
+  lua_detail::BeginCall(*core);
+  frame.core = core;
+  frame.L = L;
+  frame.base = base;
+  frame.handler = handler;
   return true;
 }
 
 void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const {
   lua_State* L = frame.L;
   const int base = frame.base;
-  const int status = lua_pcall(L, nargs, LUA_MULTRET, base + 1);
+  int status;
+  {
+    lua_detail::ProtectedScope guard(*frame.core);
+    status = lua_pcall(L, nargs, LUA_MULTRET, frame.handler);
+  }
   if (status == LUA_OK) {
     result.ok = true;
-    const int first = base + 2;
-    const int count = lua_gettop(L) - base - 1;
+    const int below = frame.handler > base ? base + 1 : base;  // the handler, when pushed
+    const int first = below + 1;
+    const int count = lua_gettop(L) - below;
     try {
       if (read && *read) {
         (*read)(L, first, count);
@@ -60,6 +77,23 @@ void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult&
   }
   // A disposal during the call left the state open for us: EndCall closes it after this.
   lua_settop(L, base);
+  EndCall(frame.core);
+}
+
+void LuaFunction::FinishNoResults(Frame& frame, int nargs, LuaResult& result) {
+  lua_State* L = frame.L;
+  int status;
+  {
+    lua_detail::ProtectedScope guard(*frame.core);
+    status = lua_pcall(L, nargs, 0, frame.handler);
+  }
+  if (status == LUA_OK) {
+    result.ok = true;
+  } else {
+    lua_detail::PCallDone(L, status, result);
+  }
+  // Nothing is left above the base unless the handler was pushed for this call.
+  if (frame.handler > frame.base) lua_settop(L, frame.base);
   EndCall(frame.core);
 }
 

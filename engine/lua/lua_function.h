@@ -45,19 +45,41 @@ class LuaFunction {
     Finish(frame, static_cast<int>(sizeof...(A)), nullptr, result);
     return result;
   }
+  // The same, dropping the function's results (the per-frame calls want none).
+  template <class... A>
+  LuaResult Invoke(const A&... args) const {
+    LuaResult result;
+    Frame frame;
+    if (!Begin(frame, result)) return result;
+    try {
+      (LuaConvert<std::decay_t<A>>::Push(frame.L, args), ...);
+    } catch (const std::exception& e) {
+      Abandon(frame, result, e);
+      return result;
+    }
+    FinishNoResults(frame, static_cast<int>(sizeof...(A)), result);
+    return result;
+  }
   // `read` sees the results on the stack; without it they are returned as values.
   LuaResult CallWith(const Pusher& push, const Reader& read) const;
 
  private:
   // One call in progress: Begin pushes the message handler and the function and counts the
   // call on the core; Finish (or Abandon, when an argument failed) ends it.
+  // A Lua error while the arguments are pushed (memory, inside a protected call) unwinds it.
   struct Frame {
     lua_detail::Core* core = nullptr;
     lua_State* L = nullptr;
     int base = 0;
+    int handler = 0;  // stack index of the message handler
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame();
   };
   bool Begin(Frame& frame, LuaResult& result) const;
   void Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const;
+  static void FinishNoResults(Frame& frame, int nargs, LuaResult& result);
   static void Abandon(Frame& frame, LuaResult& result, const std::exception& e);
 
   LuaRef ref_;

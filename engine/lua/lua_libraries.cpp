@@ -18,6 +18,35 @@ int TextOnlyLoad(lua_State* L) {
   return lua_gettop(L);
 }
 
+// setmetatable that never marks a table for finalisation: the collector runs finalisers with
+// hooks off, so a script's __gc could hold the host for good. The metatable keeps its __gc.
+int SetMetatableNoFinaliser(lua_State* L) {
+  if (lua_istable(L, 2)) {
+    lua_pushliteral(L, "__gc");
+    if (lua_rawget(L, 2) != LUA_TNIL) {
+      const int gc = lua_gettop(L);
+      lua_pushliteral(L, "__gc");
+      lua_pushnil(L);
+      lua_rawset(L, 2);
+      lua_pushvalue(L, lua_upvalueindex(1));
+      lua_pushvalue(L, 1);
+      lua_pushvalue(L, 2);
+      const int status = lua_pcall(L, 2, 1, 0);
+      lua_pushliteral(L, "__gc");
+      lua_pushvalue(L, gc);
+      lua_rawset(L, 2);
+      if (status != LUA_OK) return lua_error(L);
+      return 1;
+    }
+    lua_pop(L, 1);
+  }
+  lua_settop(L, 2);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, 2, 1);
+  return 1;
+}
+
 void LogScriptLine(const char* text, size_t len) noexcept {
   try {
     Log::Info(std::string_view(text, len));
@@ -112,6 +141,10 @@ int OpenAll(lua_State* L) {
   lua_setfield(L, g, "load");
   lua_pushcfunction(L, LogPrint);
   lua_setfield(L, g, "print");
+  lua_getfield(L, g, "setmetatable");
+  lua_pushcclosure(L, SetMetatableNoFinaliser, 1);
+  lua_setfield(L, g, "setmetatable");
+  InstallTrackedCoroutines(L);
 
   // package: preload and the host searcher, nothing that reaches files or native code.
   lua_getfield(L, g, LUA_LOADLIBNAME);

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/lua/lua_convert.h"
@@ -58,6 +60,65 @@ LuaNative BindCallable(F f, std::function<R(A...)>*) {
   }
 }
 
+// Names a method in the error raised when it is called without its object.
+struct MethodName {
+  std::string type;
+  std::string method;
+};
+[[noreturn]] void ThrowBadSelf(lua_State* L, const MethodName& name, const char* got);
+// The live engine object at index 1, or the named error.
+Object* SelfObject(lua_State* L, const MethodName& name);
+
+template <class U>
+U* SelfAs(lua_State* L, const MethodName& name) {
+  Object* o = SelfObject(L, name);
+  if constexpr (std::is_same_v<std::remove_cv_t<U>, Object>) {
+    return o;
+  } else {
+    if constexpr (std::is_polymorphic_v<U> && !std::is_final_v<U>) {
+      if (typeid(*o) == typeid(U)) return static_cast<U*>(o);
+    }
+    auto* u = dynamic_cast<U*>(o);
+    if (!u) ThrowBadSelf(L, name, "an object of another type");
+    return u;
+  }
+}
+
+// Self at index 1 as T (the exposed type), handed to the callable as U*; the rest from 2 on.
+template <class T, class R, class U, class... A, class F, std::size_t... I>
+int InvokeWithSelf(lua_State* L, const F& fn, const MethodName& name, std::index_sequence<I...>) {
+  using Check = std::conditional_t<std::is_base_of_v<U, T>, T, U>;
+  U* self = SelfAs<Check>(L, name);
+  std::tuple<std::decay_t<A>...> args{
+      LuaConvert<std::decay_t<A>>::To(L, static_cast<int>(I) + 2)...};
+  if constexpr (std::is_void_v<R>) {
+    std::apply([&](auto&... a) { fn(self, a...); }, args);
+    return 0;
+  } else {
+    LuaConvert<std::decay_t<R>>::Push(
+        L, std::apply([&](auto&... a) -> R { return fn(self, a...); }, args));
+    return 1;
+  }
+}
+
+template <class T, class F, class R, class U, class... A>
+LuaNative BindWithSelf(F f, MethodName name, std::function<R(U*, A...)>*) {
+  return [f = std::move(f), name = std::move(name)](lua_State* L) -> int {
+    return InvokeWithSelf<T, R, U, A...>(L, f, name, std::index_sequence_for<A...>{});
+  };
+}
+
+template <class T, class R, class U, class... A>
+LuaNative BindMethodMember(R (U::*pm)(A...), MethodName name) {
+  auto call = [pm](U* self, A... a) -> R { return (self->*pm)(std::forward<A>(a)...); };
+  return BindWithSelf<T>(call, std::move(name), static_cast<std::function<R(U*, A...)>*>(nullptr));
+}
+template <class T, class R, class U, class... A>
+LuaNative BindMethodMember(R (U::*pm)(A...) const, MethodName name) {
+  auto call = [pm](U* self, A... a) -> R { return (self->*pm)(std::forward<A>(a)...); };
+  return BindWithSelf<T>(call, std::move(name), static_cast<std::function<R(U*, A...)>*>(nullptr));
+}
+
 template <class T>
 T* CheckSelf(T* self) {
   if (!self) throw LuaArgError("method called without its object (use ':')");
@@ -91,5 +152,39 @@ LuaNative LuaBind(F&& f) {
     return lua_detail::BindCallable(D(std::forward<F>(f)), static_cast<Signature*>(nullptr));
   }
 }
+
+namespace lua_detail {
+
+template <class Sig>
+struct FirstIsObjectPointer : std::false_type {};
+template <class R, class U, class... A>
+struct FirstIsObjectPointer<std::function<R(U*, A...)>>
+    : std::bool_constant<std::is_base_of_v<Object, std::remove_cv_t<U>>> {};
+template <class... A>
+struct FirstIsObjectPointer<std::function<int(lua_State*, A...)>> : std::false_type {};
+
+// A method of the exposed type T: every form checks its self (a live T at index 1) first.
+template <class T, class F>
+LuaNative BindMethod(F&& f, MethodName name) {
+  using D = std::decay_t<F>;
+  if constexpr (std::is_member_function_pointer_v<D>) {
+    return BindMethodMember<T>(f, std::move(name));
+  } else {
+    using Signature = decltype(std::function{f});
+    if constexpr (FirstIsObjectPointer<Signature>::value) {
+      return BindWithSelf<T>(D(std::forward<F>(f)), std::move(name),
+                             static_cast<Signature*>(nullptr));
+    } else {
+      // Raw natives and callables taking something else first: the check runs before them.
+      LuaNative inner = LuaBind(std::forward<F>(f));
+      return [inner = std::move(inner), name = std::move(name)](lua_State* L) -> int {
+        SelfAs<T>(L, name);
+        return inner(L);
+      };
+    }
+  }
+}
+
+}  // namespace lua_detail
 
 }  // namespace engine

@@ -171,6 +171,8 @@ LuaNative NewIndexHandler(Core* core) {
         set(L);
         return 0;
       }
+      // A property exposed without a setter is read-only, registry field or not.
+      if (it->getters.count(key)) throw LuaArgError("'" + key + "' is read-only");
     }
     const FieldDesc* field = nullptr;
     if (void* addr = FieldAddress(o, key, field)) {
@@ -301,6 +303,25 @@ Ref<Object> ToObject(lua_State* L, int index, bool live) {
   if (!h) ThrowBadArg(L, index, "engine object");
   if (live && !h->ref.live()) throw LuaArgError("attempt to use a destroyed object");
   return h->ref;
+}
+
+void ThrowBadSelf(lua_State* L, const MethodName& name, const char* got) {
+  (void)L;
+  throw LuaArgError("bad self for " + name.type + ":" + name.method + " (" + name.type +
+                    " expected, got " + got + "); call it as obj:" + name.method + "(...)");
+}
+
+Object* SelfObject(lua_State* L, const MethodName& name) {
+  ObjectHandle* h = TestHandle(L, 1);
+  if (!h) ThrowBadSelf(L, name, luaL_typename(L, 1));
+  Object* o = h->ref.get();
+  if (!o) ThrowBadSelf(L, name, "a destroyed object");
+  return o;
+}
+
+const std::string& ExposedTypeName(const Core& core, size_t type) {
+  static const std::string unknown = "object";
+  return type < core.types.size() ? core.types[type].name : unknown;
 }
 
 void InstallObjectSupport(lua_State* L, Core& core) {

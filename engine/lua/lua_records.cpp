@@ -64,8 +64,12 @@ int RecordGc(lua_State* L) {
 }
 
 int RecordEq(lua_State* L) {
-  auto* a = static_cast<RecordBox*>(lua_touserdata(L, 1));
-  auto* b = static_cast<RecordBox*>(lua_touserdata(L, 2));
+  // Only records of one type compare (__eq also meets other userdata).
+  bool sameType = false;
+  if (lua_getmetatable(L, 1) && lua_getmetatable(L, 2)) sameType = lua_rawequal(L, -1, -2);
+  lua_settop(L, 2);
+  auto* a = sameType ? static_cast<RecordBox*>(lua_touserdata(L, 1)) : nullptr;
+  auto* b = sameType ? static_cast<RecordBox*>(lua_touserdata(L, 2)) : nullptr;
   lua_pushboolean(L, a && b && a->record == b->record);
   return 1;
 }
@@ -127,6 +131,19 @@ void PushRecord(lua_State* L, std::shared_ptr<void> record, std::type_index type
   new (mem) RecordBox{std::move(record)};
   lua_rawgeti(L, LUA_REGISTRYINDEX, t->metatable);
   lua_setmetatable(L, -2);
+}
+
+void DropRecordSetters(Core& core, std::type_index type) {
+  if (RecordType* t = FindType(core, type)) t->setters.clear();
+}
+
+void CheckRecordSelf(lua_State* L, std::type_index type, const std::string& method) {
+  Core* core = CoreOf(L);
+  RecordType* t = core ? FindType(*core, type) : nullptr;
+  if (t && CheckBox(L, 1, *t)) return;
+  const std::string name = t ? t->name : std::string("record");
+  throw LuaArgError("bad self for " + name + ":" + method + " (" + name + " expected, got " +
+                    luaL_typename(L, 1) + "); call it as rec:" + method + "(...)");
 }
 
 std::shared_ptr<void> ToRecord(lua_State* L, int index, std::type_index type) {

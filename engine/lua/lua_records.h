@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
@@ -19,6 +20,10 @@ void AddRecordMember(Core& core, std::type_index type, std::string_view name, Lu
                      LuaNative set, bool method);
 // Throws LuaArgError for a type that was not exposed; nil for null.
 void PushRecord(lua_State* L, std::shared_ptr<void> record, std::type_index type);
+// Drops every setter of the record type registered so far (its members become read-only).
+void DropRecordSetters(Core& core, std::type_index type);
+// Throws, naming the record type and `method`, unless index 1 holds a record of `type`.
+void CheckRecordSelf(lua_State* L, std::type_index type, const std::string& method);
 // Null for nil; throws for anything but a record of exactly `type`.
 std::shared_ptr<void> ToRecord(lua_State* L, int index, std::type_index type);
 
@@ -96,20 +101,37 @@ class LuaRecordBuilder : public LuaTableBuilder {
     Add(name, LuaBind(std::forward<G>(get)), LuaBind(std::forward<S>(set)), false);
     return *this;
   }
+  // A call without the record first (`rec.Name()`) is a Lua error naming type and method.
+  // Every field and property registered so far becomes read-only in this environment.
+  LuaRecordBuilder& ReadOnly() {
+    if (core_) lua_detail::DropRecordSetters(*core_, typeid(T));
+    return *this;
+  }
   template <class F>
   LuaRecordBuilder& Method(std::string_view name, F&& f) {
     Describe(name, LuaMember::Kind::Method, LuaSignatureOf<F>(true));
-    Add(name, LuaBind(std::forward<F>(f)), nullptr, true);
+    AddCheckedMethod(name, std::forward<F>(f));
     return *this;
   }
   template <class F>
   LuaRecordBuilder& Method(std::string_view name, F&& f, LuaSig sig) {
     Describe(name, LuaMember::Kind::Method, ParseLuaSig(sig.text));
-    Add(name, LuaBind(std::forward<F>(f)), nullptr, true);
+    AddCheckedMethod(name, std::forward<F>(f));
     return *this;
   }
 
  private:
+  template <class F>
+  void AddCheckedMethod(std::string_view name, F&& f) {
+    LuaNative inner = LuaBind(std::forward<F>(f));
+    Add(
+        name,
+        [inner = std::move(inner), method = std::string(name)](lua_State* L) -> int {
+          lua_detail::CheckRecordSelf(L, typeid(T), method);
+          return inner(L);
+        },
+        nullptr, true);
+  }
   static T* Self(lua_State* L) {
     T* self = LuaConvert<T*>::To(L, 1);
     if (!self) throw LuaArgError("record member used without its record");

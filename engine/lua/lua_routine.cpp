@@ -34,7 +34,12 @@ class LuaRoutineBody final : public RoutineBody {
     int nres = 0;
     const int nargs = pendingArgs_;
     pendingArgs_ = 0;
-    const int status = lua_resume(co, L, nargs, &nres);
+    int status;
+    {
+      ProtectedScope guard(*core_);
+      RunningScope running(*core_, co);
+      status = lua_resume(co, L, nargs, &nres);
+    }
     if (status == LUA_OK) {
       lua_settop(co, 0);
       return std::nullopt;

@@ -12,6 +12,7 @@
 namespace engine {
 
 namespace lua_detail {
+const std::string& ExposedTypeName(const Core& core, size_t type);
 void AddMethod(Core& core, size_t type, std::string_view name, LuaNative fn);
 void AddProperty(Core& core, size_t type, std::string_view name, LuaNative get, LuaNative set);
 }  // namespace lua_detail
@@ -74,16 +75,18 @@ class LuaTypeBuilder : public LuaTableBuilder {
   LuaTypeBuilder(std::shared_ptr<lua_detail::Core> core, LuaTableBuilder table, size_t type)
       : LuaTableBuilder(std::move(table)), core_(std::move(core)), type_(type) {}
 
+  // Every method checks its self: a call without a live T first (`obj.Name()`, another type)
+  // is a Lua error naming the type and the method.
   template <class F>
   LuaTypeBuilder& Method(std::string_view name, F&& f) {
     Describe(name, LuaMember::Kind::Method, LuaSignatureOf<F>(true));
-    AddMethod(name, LuaBind(std::forward<F>(f)));
+    AddCheckedMethod(name, std::forward<F>(f));
     return *this;
   }
   template <class F>
   LuaTypeBuilder& Method(std::string_view name, F&& f, LuaSig sig) {
     Describe(name, LuaMember::Kind::Method, ParseLuaSig(sig.text));
-    AddMethod(name, LuaBind(std::forward<F>(f)));
+    AddCheckedMethod(name, std::forward<F>(f));
     return *this;
   }
   // `get` takes T*; `set` takes T* and the value (read-only without it). A raw getter passes
@@ -119,6 +122,13 @@ class LuaTypeBuilder : public LuaTableBuilder {
   }
 
  private:
+  template <class F>
+  void AddCheckedMethod(std::string_view name, F&& f) {
+    if (!core_) return;
+    lua_detail::MethodName label{lua_detail::ExposedTypeName(*core_, type_), std::string(name)};
+    lua_detail::AddMethod(*core_, type_, name,
+                          lua_detail::BindMethod<T>(std::forward<F>(f), std::move(label)));
+  }
   void AddMethod(std::string_view name, LuaNative fn) {
     if (core_) lua_detail::AddMethod(*core_, type_, name, std::move(fn));
   }

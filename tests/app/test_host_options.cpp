@@ -25,7 +25,8 @@ HostEnvironment Home() {
 // Flags set what they name; both "--flag value" and "--flag=value" are read.
 TEST(HostOptions, FlagsSetTheirValues) {
   ParseResult r = Parse({"--data", "/d", "--cache=/c", "--assets", "/a", "--resources", "/r",
-                         "--scene", "Menu", "--frames=7", "--device", "/p.json", "--input=/i.json"},
+                         "--scene", "Menu", "--frames=7", "--device", "/p.json", "--input=/i.json",
+                         "--lua-memory", "64", "--lua-budget=0"},
                         Home());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.dataFolder, "/d");
@@ -36,6 +37,8 @@ TEST(HostOptions, FlagsSetTheirValues) {
   EXPECT_EQ(r.options.frames, 7);
   EXPECT_EQ(r.options.deviceProfile, "/p.json");
   EXPECT_EQ(r.options.inputScript, "/i.json");
+  EXPECT_EQ(r.options.luaMemoryMiB, 64);
+  EXPECT_EQ(r.options.luaBudgetMs, 0);
 
   ParseResult shots = Parse({"--screenshot", "3:a.png", "--screenshot=10:out/b:c.png"}, Home());
   ASSERT_TRUE(shots.ok()) << shots.error;
@@ -104,6 +107,8 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
       {{"--frames", "ten"}, "--frames needs a whole number"},
       {{"--frames", "-1"}, "--frames needs a whole number"},
       {{"--frames", "5x"}, "--frames needs a whole number"},
+      {{"--lua-budget", "-5"}, "--lua-budget needs a whole number of milliseconds"},
+      {{"--lua-memory", "lots"}, "--lua-memory needs a whole number of MiB"},
       {{"--data="}, "--data needs a folder"},
       {{"--scene", ""}, "--scene needs a scene name"},
       {{"--help=yes"}, "--help takes no value"},

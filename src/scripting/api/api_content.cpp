@@ -52,24 +52,34 @@ engine::LuaTypeBuilder<M>& ManagerMembers(engine::LuaTypeBuilder<M>& type) {
 }
 
 void InstallBundleManagers(engine::LuaEnv& env) {
+  // Which content is launched is the main app's to decide.
+  const bool mini = IsMiniGameEnvironment(env);
   auto main = env.ExposeType<AssetBundleManager>("AssetBundleManager");
-  main.Method("Launch", [](AssetBundleManager* m) { m->Launch(); })
-      .Method("Relaunch", [](AssetBundleManager* m) { return m->Relaunch(); });
+  if (!mini) {
+    main.Method("Launch", [](AssetBundleManager* m) { m->Launch(); })
+        .Method("Relaunch", [](AssetBundleManager* m) { return m->Relaunch(); });
+  }
   ManagerMembers(main);
 
   auto sub = env.ExposeType<AssetBundleSubGameManager>("AssetBundleSubGameManager");
-  sub.Property("GamePackName", [](AssetBundleSubGameManager* m) { return m->GamePackName(); })
-      .Method("Launch", [](AssetBundleSubGameManager* m, const S& game) { m->Launch(game); })
-      .Method("Relaunch",
-              [](AssetBundleSubGameManager* m, const S& game) { return m->Relaunch(game); });
+  sub.Property("GamePackName", [](AssetBundleSubGameManager* m) { return m->GamePackName(); });
+  if (!mini) {
+    sub.Method("Launch", [](AssetBundleSubGameManager* m, const S& game) { m->Launch(game); })
+        .Method("Relaunch",
+                [](AssetBundleSubGameManager* m, const S& game) { return m->Relaunch(game); });
+  }
   ManagerMembers(sub);
 }
 
 void InstallFacades(engine::LuaEnv& env) {
   using R = ResourcesManager;
-  env.Expose("ResourcesManager")
+  auto facade = env.Expose("ResourcesManager");
+  if (!IsMiniGameEnvironment(env)) {
+    facade.Function("SetGameFolderName", [](const S& name) { R::SetGameFolderName(name); });
+  }
+  // The folders content loads from are read-only to scripts.
+  facade
       .Value("CONTAINER_RESOURCES_DIRECTORY", S(R::CONTAINER_RESOURCES_DIRECTORY))
-      .Function("SetGameFolderName", [](const S& name) { R::SetGameFolderName(name); })
       // Whole files below the app's folders; nil when missing or refused. Bytes as a string.
       .Function("LoadTextFile", [](const S& file) { return R::LoadTextFile(file); })
       .Function("LoadByteFile", [](const S& file) -> std::optional<S> {
@@ -78,14 +88,10 @@ void InstallFacades(engine::LuaEnv& env) {
         return S(bytes->begin(), bytes->end());
       });
   StaticProperties()
-      .Add<S>(
-          "RESOURCES_LOCAL_DIRECTORY", [] { return R::RESOURCES_LOCAL_DIRECTORY(); },
-          [](S v) { R::RESOURCES_LOCAL_DIRECTORY() = std::move(v); })
+      .Add<S>("RESOURCES_LOCAL_DIRECTORY", [] { return R::RESOURCES_LOCAL_DIRECTORY(); })
       .Add<S>("GAME_FOLDER", [] { return R::GAME_FOLDER(); })
       .Add<S>("SUBGAME_RESOURCES_DIRECTORY", [] { return R::SUBGAME_RESOURCES_DIRECTORY(); })
-      .Add<S>(
-          "MAINGAME_RESOURCES_DIRECTORY", [] { return R::MAINGAME_RESOURCES_DIRECTORY(); },
-          [](S v) { R::MAINGAME_RESOURCES_DIRECTORY() = std::move(v); })
+      .Add<S>("MAINGAME_RESOURCES_DIRECTORY", [] { return R::MAINGAME_RESOURCES_DIRECTORY(); })
       .Install(env, "ResourcesManager");
 
   // LoadSceneAsync(name, fn?, mode?): true when a load started; fn receives the scene name.
@@ -127,11 +133,7 @@ void InstallGameManager(engine::LuaEnv& env) {
             return PushMemberEvent(L, g, &GameManager::onStartGameCallback);
           },
           engine::LuaSig("Event"))
-      .Property(
-          "localGameStateInfo", [](GameManager* g) { return g->localGameStateInfo; },
-          [](GameManager* g, std::shared_ptr<LocalGameStateInfo> store) {
-            g->localGameStateInfo = std::move(store);
-          })
+      .Property("localGameStateInfo", [](GameManager* g) { return g->localGameStateInfo; })
       .Method("GetGameStateInfo",
               [](GameManager* g, const S& name) { return g->GetGameStateInfo(name); })
       .Method("StartGame", [](GameManager* g, const S& name) { g->StartGame(name); })
@@ -145,6 +147,14 @@ void InstallGameManager(engine::LuaEnv& env) {
             return info ? PushRecord(L, *info) : 0;
           },
           engine::LuaSig("(gameName: string) -> table?"));
+  // A mini-game reads the catalogue's state store; it may not replace it.
+  if (!IsMiniGameEnvironment(env)) {
+    type.Property(
+        "localGameStateInfo", [](GameManager* g) { return g->localGameStateInfo; },
+        [](GameManager* g, std::shared_ptr<LocalGameStateInfo> store) {
+          g->localGameStateInfo = std::move(store);
+        });
+  }
   type.Function("Instance", [] { return GameManager::Instance(); })
       // The installed summary as a table; nil while none is installed.
       .Function(

@@ -48,7 +48,10 @@ std::string JoinArgs(lua_State* L) {
   const int n = lua_gettop(L);
   for (int i = 1; i <= n; ++i) {
     if (i > 1) out += ' ';
-    lua_getglobal(L, "tostring");
+    lua_pushcfunction(L, [](lua_State* S) -> int {
+      luaL_tolstring(S, 1, nullptr);
+      return 1;
+    });
     lua_pushvalue(L, i);
     std::size_t len = 0;
     const char* s = nullptr;

@@ -28,9 +28,11 @@ struct LuaConvert<mossbay::keyValuePair> {
     if (!lua_istable(L, i)) lua_detail::ThrowBadArg(L, i, "{key, value} table");
     i = lua_absindex(L, i);
     mossbay::keyValuePair p;
-    lua_getfield(L, i, "key");
+    lua_pushliteral(L, "key");
+    lua_rawget(L, i);
     if (!lua_isnil(L, -1)) p.key = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_getfield(L, i, "value");
+    lua_pushliteral(L, "value");
+    lua_rawget(L, i);
     if (!lua_isnil(L, -1)) p.value = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
     lua_pop(L, 2);
     return p;
@@ -125,10 +127,17 @@ void InstallExtensions(engine::LuaEnv& env) {
       .Describe("DistinctBy", engine::LuaSig("(source: any[], key: fun(item: any): any) -> any[]"));
 }
 
+// Settings are read-only to mini-games; which game and app content loads for, and from where,
+// is read-only to every script.
 template <class M>
-void Field(engine::LuaTypeBuilder<SettingAsset>& type, const char* name, M SettingAsset::*m) {
-  type.Property(
-      name, [m](SettingAsset* a) { return a->*m; }, [m](SettingAsset* a, M v) { a->*m = v; });
+void Field(engine::LuaTypeBuilder<SettingAsset>& type, const char* name, M SettingAsset::*m,
+           bool writable) {
+  if (writable) {
+    type.Property(
+        name, [m](SettingAsset* a) { return a->*m; }, [m](SettingAsset* a, M v) { a->*m = v; });
+  } else {
+    type.Property(name, [m](SettingAsset* a) { return a->*m; });
+  }
 }
 
 void InstallSettings(engine::LuaEnv& env) {
@@ -136,29 +145,31 @@ void InstallSettings(engine::LuaEnv& env) {
     return static_cast<engine::Object*>(SettingReader::Asset().get());
   });
   auto type = env.ExposeType<SettingAsset>("SettingAsset");
-  Field(type, "Language", &SettingAsset::Language);
-  Field(type, "isSingleGameApp", &SettingAsset::isSingleGameApp);
-  Field(type, "isLoadFromAssetBundle", &SettingAsset::isLoadFromAssetBundle);
-  Field(type, "GameName", &SettingAsset::GameName);
-  Field(type, "MainAppName", &SettingAsset::MainAppName);
-  Field(type, "isUseProductionServerInDebug", &SettingAsset::isUseProductionServerInDebug);
-  Field(type, "nativeInstallGame", &SettingAsset::nativeInstallGame);
-  Field(type, "IsNeedHotFix", &SettingAsset::IsNeedHotFix);
-  Field(type, "IsRealtimeHotFix", &SettingAsset::IsRealtimeHotFix);
-  Field(type, "IsStaging", &SettingAsset::IsStaging);
-  Field(type, "IsEducationalApp", &SettingAsset::IsEducationalApp);
-  Field(type, "IsUsingServer", &SettingAsset::IsUsingServer);
-  Field(type, "IsClearCache", &SettingAsset::IsClearCache);
-  Field(type, "PromoteGames", &SettingAsset::PromoteGames);
-  Field(type, "IsLogEnabled", &SettingAsset::IsLogEnabled);
-  Field(type, "showHealthNotice", &SettingAsset::showHealthNotice);
-  Field(type, "showOrvelGameCode", &SettingAsset::showOrvelGameCode);
-  Field(type, "code1", &SettingAsset::code1);
-  Field(type, "code2", &SettingAsset::code2);
-  Field(type, "code3", &SettingAsset::code3);
-  Field(type, "code4", &SettingAsset::code4);
-  Field(type, "code5", &SettingAsset::code5);
-  Field(type, "code6", &SettingAsset::code6);
+  const bool writable = !IsMiniGameEnvironment(env);
+  Field(type, "Language", &SettingAsset::Language, writable);
+  Field(type, "isSingleGameApp", &SettingAsset::isSingleGameApp, writable);
+  Field(type, "isLoadFromAssetBundle", &SettingAsset::isLoadFromAssetBundle, false);
+  Field(type, "GameName", &SettingAsset::GameName, false);
+  Field(type, "MainAppName", &SettingAsset::MainAppName, false);
+  Field(type, "isUseProductionServerInDebug", &SettingAsset::isUseProductionServerInDebug,
+        writable);
+  Field(type, "nativeInstallGame", &SettingAsset::nativeInstallGame, writable);
+  Field(type, "IsNeedHotFix", &SettingAsset::IsNeedHotFix, writable);
+  Field(type, "IsRealtimeHotFix", &SettingAsset::IsRealtimeHotFix, writable);
+  Field(type, "IsStaging", &SettingAsset::IsStaging, writable);
+  Field(type, "IsEducationalApp", &SettingAsset::IsEducationalApp, writable);
+  Field(type, "IsUsingServer", &SettingAsset::IsUsingServer, writable);
+  Field(type, "IsClearCache", &SettingAsset::IsClearCache, writable);
+  Field(type, "PromoteGames", &SettingAsset::PromoteGames, writable);
+  Field(type, "IsLogEnabled", &SettingAsset::IsLogEnabled, writable);
+  Field(type, "showHealthNotice", &SettingAsset::showHealthNotice, writable);
+  Field(type, "showOrvelGameCode", &SettingAsset::showOrvelGameCode, writable);
+  Field(type, "code1", &SettingAsset::code1, writable);
+  Field(type, "code2", &SettingAsset::code2, writable);
+  Field(type, "code3", &SettingAsset::code3, writable);
+  Field(type, "code4", &SettingAsset::code4, writable);
+  Field(type, "code5", &SettingAsset::code5, writable);
+  Field(type, "code6", &SettingAsset::code6, writable);
 }
 
 void InstallStringUtils(engine::LuaEnv& env) {

@@ -263,8 +263,9 @@ void InstallMaths(engine::LuaEnv& env) {
           "Dp2Pixel",
           [](lua_State* L) -> int {
             if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Dp2Pixel(Arg<float>(L, 1)));
-            lua_getfield(L, 1, "z");
-            const bool is3 = !lua_isnil(L, -1);
+            if (!lua_istable(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "number or vector");
+            lua_pushliteral(L, "z");
+            const bool is3 = lua_rawget(L, 1) != LUA_TNIL;
             lua_pop(L, 1);
             return is3 ? Push(L, Q::Dp2Pixel(Arg<Vec3>(L, 1)))
                        : Push(L, Q::Dp2Pixel(Arg<Vec2>(L, 1)));
@@ -274,8 +275,9 @@ void InstallMaths(engine::LuaEnv& env) {
           "Pixel2Dp",
           [](lua_State* L) -> int {
             if (lua_type(L, 1) == LUA_TNUMBER) return Push(L, Q::Pixel2Dp(Arg<float>(L, 1)));
-            lua_getfield(L, 1, "z");
-            const bool is3 = !lua_isnil(L, -1);
+            if (!lua_istable(L, 1)) engine::lua_detail::ThrowBadArg(L, 1, "number or vector");
+            lua_pushliteral(L, "z");
+            const bool is3 = lua_rawget(L, 1) != LUA_TNIL;
             lua_pop(L, 1);
             return is3 ? Push(L, Q::Pixel2Dp(Arg<Vec3>(L, 1)))
                        : Push(L, Q::Pixel2Dp(Arg<Vec2>(L, 1)));

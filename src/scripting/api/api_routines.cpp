@@ -55,7 +55,9 @@ ActionSource LiveList(lua_State* L, int i) {
 bool IsScriptRoutine(lua_State* L, int i) {
   if (lua_isfunction(L, i) || lua_isthread(L, i)) return true;
   if (!lua_istable(L, i)) return false;
-  lua_getfield(L, i, "Run");
+  // Raw read: a script's __index never runs from inside the host's frame.
+  lua_pushliteral(L, "Run");
+  lua_rawget(L, i < 0 ? i - 1 : i);
   const bool run = lua_isfunction(L, -1);
   lua_pop(L, 1);
   return run;

@@ -36,55 +36,78 @@ std::shared_ptr<T> SelfRecord(lua_State* L) {
   return self;
 }
 
+// A member a mini-game reads only; other scripts also write it.
+template <class T, class G, class Set>
+void Member(engine::LuaRecordBuilder<T>& record, bool writable, const char* name, G get, Set set,
+            engine::LuaSig type) {
+  if (writable) {
+    record.Property(name, std::move(get), std::move(set), type);
+  } else {
+    record.Property(name, std::move(get), type);
+  }
+}
+template <class T, class M>
+void Field(engine::LuaRecordBuilder<T>& record, bool writable, const char* name, M T::*member) {
+  if (writable) {
+    record.Field(name, member);
+  } else {
+    record.Property(name, [member](T* t) { return t->*member; });
+  }
+}
+
 void InstallGameStateInfo(engine::LuaEnv& env) {
   env.Expose("GameState")
       .Value("NotInstall", std::int64_t{0})
       .Value("CanUpdate", std::int64_t{1})
       .Value("Latest", std::int64_t{2});
-  env.ExposeRecord<GameStateInfo>("GameStateInfo")
-      .Field("gameName", &GameStateInfo::gameName)
-      .Field("gameState", &GameStateInfo::gameState)
-      .Field("isNewGame", &GameStateInfo::isNewGame)
-      .Field("showName", &GameStateInfo::showName)
-      .Field("version", &GameStateInfo::version)
-      .Property(
-          "iconInfo",
-          [](lua_State* L) { return PushTable(L, SelfRecord<GameStateInfo>(L)->iconInfo); },
-          [](lua_State* L) {
-            SelfRecord<GameStateInfo>(L)->iconInfo = FromTable<IconInfo>(L, 2);
-            return 0;
-          },
-          engine::LuaSig("table"))
-      .Property(
-          "adPic", [](lua_State* L) { return PushTable(L, SelfRecord<GameStateInfo>(L)->adPic); },
-          [](lua_State* L) {
-            SelfRecord<GameStateInfo>(L)->adPic = FromTable<std::vector<AdPicInfo>>(L, 2);
-            return 0;
-          },
-          engine::LuaSig("table[]"))
-      .Property(
-          "OnAdPicDownloadCallback",
-          [](lua_State* L) {
-            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                   &GameStateInfo::OnAdPicDownloadCallback);
-          },
-          engine::LuaSig("Event"))
-      .Property(
-          "OnIconDownloadCallback",
-          [](lua_State* L) {
-            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                   &GameStateInfo::OnIconDownloadCallback);
-          },
-          engine::LuaSig("Event"))
-      .Property(
-          "OnGameStateChangeCallback",
-          [](lua_State* L) {
-            return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
-                                   &GameStateInfo::OnGameStateChangeCallback);
-          },
-          engine::LuaSig("Event"))
+  // The catalogue's records are read-only to mini-games.
+  const bool writable = !IsMiniGameEnvironment(env);
+  auto record = env.ExposeRecord<GameStateInfo>("GameStateInfo");
+  Field(record, writable, "gameName", &GameStateInfo::gameName);
+  Field(record, writable, "gameState", &GameStateInfo::gameState);
+  Field(record, writable, "isNewGame", &GameStateInfo::isNewGame);
+  Field(record, writable, "showName", &GameStateInfo::showName);
+  Field(record, writable, "version", &GameStateInfo::version);
+  Member(
+      record, writable, "iconInfo",
+      [](lua_State* L) { return PushTable(L, SelfRecord<GameStateInfo>(L)->iconInfo); },
+      [](lua_State* L) {
+        SelfRecord<GameStateInfo>(L)->iconInfo = FromTable<IconInfo>(L, 2);
+        return 0;
+      },
+      engine::LuaSig("table"));
+  Member(
+      record, writable, "adPic",
+      [](lua_State* L) { return PushTable(L, SelfRecord<GameStateInfo>(L)->adPic); },
+      [](lua_State* L) {
+        SelfRecord<GameStateInfo>(L)->adPic = FromTable<std::vector<AdPicInfo>>(L, 2);
+        return 0;
+      },
+      engine::LuaSig("table[]"));
+  if (writable) {
+    record.Method("SetGameState",
+                  [](GameStateInfo* g, GameState state) { g->SetGameState(state); });
+  }
+  record
+      .Property("OnAdPicDownloadCallback",
+                [](lua_State* L) {
+                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                         &GameStateInfo::OnAdPicDownloadCallback);
+                },
+                engine::LuaSig("Event"))
+      .Property("OnIconDownloadCallback",
+                [](lua_State* L) {
+                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                         &GameStateInfo::OnIconDownloadCallback);
+                },
+                engine::LuaSig("Event"))
+      .Property("OnGameStateChangeCallback",
+                [](lua_State* L) {
+                  return PushRecordEvent(L, SelfRecord<GameStateInfo>(L),
+                                         &GameStateInfo::OnGameStateChangeCallback);
+                },
+                engine::LuaSig("Event"))
       .Method("GetGameState", [](GameStateInfo* g) { return g->GetGameState(); })
-      .Method("SetGameState", [](GameStateInfo* g, GameState state) { g->SetGameState(state); })
       .Method("GetIcon", [](GameStateInfo* g) { return g->GetIcon(); })
       .Method(
           "DownloadIcon",
@@ -125,7 +148,8 @@ void InstallMainAppStateInfo(engine::LuaEnv& env) {
 
 void InstallLocalGameStateInfo(engine::LuaEnv& env) {
   using L_ = LocalGameStateInfo;
-  env.ExposeRecord<L_>("LocalGameStateInfo")
+  auto store = env.ExposeRecord<L_>("LocalGameStateInfo");
+  store
       // A table of the store's records by game name; assign a table to replace them.
       .Property(
           "mLocalGameStateInfo",
@@ -213,6 +237,8 @@ void InstallLocalGameStateInfo(engine::LuaEnv& env) {
       .Function("Instance", [] { return L_::Instance(); })
       .Function("Load", [] { return L_::Load(); })
       .Function("localGameStateInfoFileName", [] { return L_::localGameStateInfoFileName(); });
+  // The state store is read-only to mini-games.
+  if (IsMiniGameEnvironment(env)) store.ReadOnly();
 }
 
 }  // namespace

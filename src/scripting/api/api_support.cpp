@@ -14,7 +14,7 @@ namespace {
 
 template <class Json>
 void PushJsonValue(lua_State* L, const Json& j) {
-  luaL_checkstack(L, 4, "JSON value too deep");
+  if (!lua_checkstack(L, 4)) throw engine::LuaArgError("JSON value too deep");
   switch (j.type()) {
     case nlohmann::json::value_t::object:
       lua_createtable(L, 0, static_cast<int>(j.size()));

@@ -20,6 +20,7 @@
 #include "engine/render/bounds.h"
 #include "engine/render/ray.h"
 #include "src/foundation/core/event.h"
+#include "src/scripting/api/script_api.h"
 
 namespace engine {
 
@@ -102,8 +103,10 @@ struct LuaConvert<Rect> {
     Rect r;
     float* fields[] = {&r.x, &r.y, &r.width, &r.height};
     const char* names[] = {"x", "y", "width", "height"};
+    // Raw reads: an argument's metamethods never run inside the host's frames.
     for (int k = 0; k < 4; ++k) {
-      lua_getfield(L, i, names[k]);
+      lua_pushstring(L, names[k]);
+      lua_rawget(L, i);
       *fields[k] = static_cast<float>(lua_tonumber(L, -1));
       lua_pop(L, 1);
     }

@@ -24,9 +24,19 @@
 // scripts are made through it.
 #pragma once
 
+#include <string_view>
+
 #include "engine/lua/lua_env.h"
 
 namespace mossbay {
+
+// The running mini-game's environment has this name. It gets the mini-games' surface only:
+// nothing that runs code in the main app's environment or restarts it, and catalogue and
+// state records read-only. Where code and content load from is read-only to every script.
+inline constexpr std::string_view kMiniGameEnvironment = "LuaManager";
+inline bool IsMiniGameEnvironment(const engine::LuaEnv& env) {
+  return env.name() == kMiniGameEnvironment;
+}
 
 void InstallScriptApi(engine::LuaEnv& env);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "src/scripting/api/api_support.h"
+#include "src/scripting/api/script_api.h"
 #include "src/scripting/host/game_common_manager.h"
 #include "src/scripting/host/lua_manager.h"
 #include "src/scripting/host/lua_manager_main.h"
@@ -78,6 +79,14 @@ LuaManagerMain* MainCaller(lua_State* L) {
 // The operations both owners share.
 template <class M>
 void OwnerMembers(engine::LuaTypeBuilder<M>& type) {
+  type.Function("Instance", [] { return M::Instance(); });
+  type.Method("StartHotfix", [](M* m, bool restart) { m->StartHotfix(restart); })
+      .Method("StopHotfix", [](M* m) { m->StopHotfix(); });
+}
+
+// The operations that run code in the owner's environment or rebuild it.
+template <class M>
+void OwnerCodeMembers(engine::LuaTypeBuilder<M>& type) {
   type.Method("LoadScript", [](M* m, const S& name) { m->LoadScript(name); })
       .Method("ReloadScript", [](M* m, const S& name) { m->ReloadScript(name); })
       .Method(
@@ -89,16 +98,14 @@ void OwnerMembers(engine::LuaTypeBuilder<M>& type) {
             return 0;
           },
           LuaSig("(scriptContent: string, isLoggingError?: boolean)"))
-      .Method("Restart", [](M* m) { m->Restart(); })
-      .Method("StartHotfix", [](M* m, bool restart) { m->StartHotfix(restart); })
-      .Method("StopHotfix", [](M* m) { m->StopHotfix(); });
-  type.Function("Instance", [] { return M::Instance(); });
+      .Method("Restart", [](M* m) { m->Restart(); });
 }
 
 void InstallLuaManager(engine::LuaEnv& env) {
   auto type = env.ExposeType<LuaManager>("LuaManager");
   OwnerMembers(type);
   LifecycleMembers(type, &Checked<LuaManager>);
+  OwnerCodeMembers(type);
   // The switch runs on the owner's own object, which lives for the whole run; the call answers
   // the routine's id (0 when it could not start).
   type.Method("RestartGame",
@@ -112,9 +119,8 @@ void InstallLuaManager(engine::LuaEnv& env) {
       .Add<S>("CurrentGameFolder", [] { return LuaManager::CurrentGameFolder(); })
       .Add<bool>("HasGameStart", [] { return LuaManager::HasGameStart(); })
       .Add<S>("gamePathFolder", [] { return LuaManager::gamePathFolder(); })
-      .Add<S>(
-          "frameworkPathFolder", [] { return LuaManager::frameworkPathFolder(); },
-          [](S v) { LuaManager::frameworkPathFolder() = std::move(v); })
+      // Where code loads from is read-only to scripts.
+      .Add<S>("frameworkPathFolder", [] { return LuaManager::frameworkPathFolder(); })
       .Install(env, "LuaManager");
 }
 
@@ -122,17 +128,15 @@ void InstallLuaManagerMain(engine::LuaEnv& env) {
   auto type = env.ExposeType<LuaManagerMain>("LuaManagerMain");
   OwnerMembers(type);
   LifecycleMembers(type, &MainCaller);
+  // A mini-game can neither run code in the main app's environment nor rebuild it.
+  if (!IsMiniGameEnvironment(env)) OwnerCodeMembers(type);
   type.Property("isInit", [](LuaManagerMain* m) { return m->isInit; })
       .Property("HasGameStart", [](LuaManagerMain* m) { return m->HasGameStart(); });
   type.Value("luaAssetbundleAssetName", S(LuaManagerMain::luaAssetbundleAssetName))
       .Value("luaScriptsFolder", S(LuaManagerMain::luaScriptsFolder));
   script_api::StaticProperties()
-      .Add<S>(
-          "frameworkPathFolder", [] { return LuaManagerMain::frameworkPathFolder(); },
-          [](S v) { LuaManagerMain::frameworkPathFolder() = std::move(v); })
-      .Add<S>(
-          "containerPathFolder", [] { return LuaManagerMain::containerPathFolder(); },
-          [](S v) { LuaManagerMain::containerPathFolder() = std::move(v); })
+      .Add<S>("frameworkPathFolder", [] { return LuaManagerMain::frameworkPathFolder(); })
+      .Add<S>("containerPathFolder", [] { return LuaManagerMain::containerPathFolder(); })
       .Install(env, "LuaManagerMain");
 }
 

@@ -85,7 +85,11 @@ void LuaManager::SafeDoString(const std::string& scriptContent, bool isLoggingEr
 }
 
 void LuaManager::Restart() {
-  Dispose();
+  if (owner_.BeginRestart()) RestartNow();
+}
+
+void LuaManager::RestartNow() {
+  DisposeNow();
   InitLuaEnv();
   OnInit();
   StartGame();
@@ -115,12 +119,26 @@ void LuaManager::QuitGame() {
 }
 
 void LuaManager::Dispose() {
+  if (owner_.BeginDispose()) DisposeNow();
+}
+
+void LuaManager::DisposeNow() {
   owner_.Dispose();
   // Scripts poll this to know when a switched game is ready; a gone environment has not started.
   HasGameStart() = false;
 }
 
 void LuaManager::OnUpdate() {
+  switch (owner_.TakeRequest()) {
+    case LuaOwner::Request::Dispose:
+      DisposeNow();
+      break;
+    case LuaOwner::Request::Restart:
+      Restart();
+      break;
+    case LuaOwner::Request::None:
+      break;
+  }
   owner_.Tick();
 }
 

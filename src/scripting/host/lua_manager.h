@@ -9,6 +9,7 @@
 #include "engine/core/routine.h"
 #include "engine/lua/lua_env.h"
 #include "src/foundation/core/mono_singleton.h"
+#include "src/scripting/api/script_api.h"
 #include "src/scripting/host/lua_owner.h"
 
 namespace mossbay {
@@ -42,10 +43,13 @@ class LuaManager : public MonoSingleton<LuaManager> {
   void SafeDoString(const std::string& scriptContent, bool isLoggingError = false);
   // The current environment or null; the pointer stays safe after a dispose.
   std::shared_ptr<engine::LuaEnv> GetLuaEnv() const { return owner_.env(); }
+  // Asked for from inside a call into the environment (or a second time in a frame), it runs at
+  // the next frame step; restarts in several frames running are refused as a loop.
   void Restart();
   // Run as a routine: rebuilds the environment when the game folder changed.
   engine::Routine RestartGame();
   void QuitGame();
+  // Asked for from inside a call into the environment, it waits for the next frame step.
   void Dispose() override;
   void StartHotfix(bool restart) { (void)restart; }
   void StopHotfix() {}
@@ -61,7 +65,10 @@ class LuaManager : public MonoSingleton<LuaManager> {
   void OnDestroy() override;
 
  private:
-  LuaOwner owner_{"LuaManager"};
+  void RestartNow();
+  void DisposeNow();
+
+  LuaOwner owner_{std::string(kMiniGameEnvironment)};
 };
 
 }  // namespace mossbay

@@ -70,7 +70,11 @@ void LuaManagerMain::SafeDoString(const std::string& scriptContent, bool isLoggi
 }
 
 void LuaManagerMain::Restart() {
-  Dispose();
+  if (owner_.BeginRestart()) RestartNow();
+}
+
+void LuaManagerMain::RestartNow() {
+  DisposeNow();
   InitLuaEnv();
   OnInit();
   if (LuaUpdater* updater = owner_.updater(); updater && owner_.get()) {
@@ -80,11 +84,25 @@ void LuaManagerMain::Restart() {
 }
 
 void LuaManagerMain::Dispose() {
+  if (owner_.BeginDispose()) DisposeNow();
+}
+
+void LuaManagerMain::DisposeNow() {
   isInit = false;
   owner_.Dispose();
 }
 
 void LuaManagerMain::OnUpdate() {
+  switch (owner_.TakeRequest()) {
+    case LuaOwner::Request::Dispose:
+      DisposeNow();
+      break;
+    case LuaOwner::Request::Restart:
+      Restart();
+      break;
+    case LuaOwner::Request::None:
+      break;
+  }
   owner_.Tick();
 }
 

@@ -35,6 +35,8 @@ class LuaManagerMain : public MonoSingleton<LuaManagerMain> {
   void ReloadScript(const std::string& name);
   void SafeDoString(const std::string& scriptContent, bool isLoggingError = false);
   std::shared_ptr<engine::LuaEnv> GetLuaEnv() const { return owner_.env(); }
+  // Both wait for the next frame step when asked for from inside a call into the environment;
+  // restarts also run at most once a frame and are refused when they loop.
   void Restart();
   void Dispose() override;
   void StartHotfix(bool restart) { (void)restart; }
@@ -51,6 +53,9 @@ class LuaManagerMain : public MonoSingleton<LuaManagerMain> {
   void OnDestroy() override;
 
  private:
+  void RestartNow();
+  void DisposeNow();
+
   LuaOwner owner_{"LuaManagerMain"};
   bool hasGameStart_ = false;
 };

@@ -2,8 +2,10 @@
 // the forwarding of scene loads and application quit to the GameMain table.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -14,6 +16,12 @@ namespace mossbay {
 
 class LuaOwner {
  public:
+  // What a script asked for from inside a call into the environment, applied at the owner's
+  // next frame step, once the call has returned.
+  enum class Request { None, Dispose, Restart };
+  // Restarts in this many frames running make a loop: the next one is refused with an error.
+  static constexpr int kMaxRestartRounds = 3;
+
   explicit LuaOwner(std::string envName) : envName_(std::move(envName)) {}
   ~LuaOwner() { Dispose(); }
   LuaOwner(const LuaOwner&) = delete;
@@ -37,6 +45,14 @@ class LuaOwner {
   void Retire();
   const std::shared_ptr<engine::LuaEnv>& retired() const { return retired_; }
 
+  // A restart may run now: false when it was refused (a loop) or deferred to the frame step
+  // (asked for inside a call into the environment, or a second one in the same frame).
+  bool BeginRestart();
+  // A dispose may run now: false when deferred (asked for inside a call into the environment).
+  bool BeginDispose();
+  // At the frame step: what was deferred for the current environment, once.
+  Request TakeRequest();
+
   // Per frame: housekeeping, and a full collection on every 100th frame.
   void Tick();
 
@@ -49,9 +65,17 @@ class LuaOwner {
   void Quit(bool started);
 
  private:
+  // Disposes and forgets `env`; one still inside a call is kept alive until the frame step.
+  void Drop(std::shared_ptr<engine::LuaEnv>& env);
+
   std::string envName_;
   std::shared_ptr<engine::LuaEnv> env_;
-  std::shared_ptr<engine::LuaEnv> retired_;
+  std::shared_ptr<engine::LuaEnv> retired_;                 // set aside until a single load
+  std::vector<std::shared_ptr<engine::LuaEnv>> draining_;  // disposed inside a call
+  Request request_ = Request::None;
+  const engine::LuaEnv* requestFor_ = nullptr;
+  std::int64_t lastRestartFrame_ = -2;
+  int restartRounds_ = 0;
   engine::Ref<LuaUpdater> updater_;
   int sceneSubscription_ = 0;
   // The handler holds it weakly, so it never reaches an owner that is gone.

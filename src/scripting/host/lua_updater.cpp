@@ -37,18 +37,18 @@ void LuaUpdater::OnDispose() {
 
 void LuaUpdater::OnUpdate() {
   if (!luaUpdate.valid()) return;
-  Report(luaUpdate.Call(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime()),
+  Report(luaUpdate.Invoke(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime()),
          "luaUpdate err : ");
 }
 
 void LuaUpdater::OnLateUpdate() {
   if (!luaLateUpdate.valid()) return;
-  Report(luaLateUpdate.Call(), "luaLateUpdate err : ");
+  Report(luaLateUpdate.Invoke(), "luaLateUpdate err : ");
 }
 
 void LuaUpdater::OnFixedStep() {
   if (!luaFixedUpdate.valid()) return;
-  Report(luaFixedUpdate.Call(engine::Time::FixedDeltaTime()), "luaFixedUpdate err : ");
+  Report(luaFixedUpdate.Invoke(engine::Time::FixedDeltaTime()), "luaFixedUpdate err : ");
 }
 
 }  // namespace mossbay

@@ -17,7 +17,7 @@ class LuaTest : public testing_support::EngineTest {
   }
   void TearDown() override {
     if (env && env->alive()) {
-      EXPECT_EQ(lua_gettop(env->state()), 0) << "unbalanced Lua stack";
+      EXPECT_EQ(lua_gettop(env->state()), 1) << "unbalanced Lua stack (the handler stays)";
     }
     env.reset();
     EngineTest::TearDown();
