@@ -1,8 +1,10 @@
-// One frame over 10,000 active behaviours with an empty update, against two loops of the same
-// virtual calls without the engine; and the cost of resuming 10,000 waiting routines.
+// One frame over 10,000 active behaviours, against loops of the same virtual calls without the
+// engine (updates that do nothing, and updates that count on their own object); and the cost
+// of resuming 10,000 waiting routines.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -56,6 +58,38 @@ void BM_FrameOverBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOverBehaviours);
 
+// The same with updates that add to a counter of their own, so each call reads and writes its
+// object: the packed items against behaviours made as a game makes them, each on an object
+// with a heap-held name.
+struct Counting : engine::Behaviour {
+  long count = 0;
+  void OnUpdate() override {
+    ++count;
+    benchmark::ClobberMemory();
+  }
+};
+
+void BM_PackedVirtualLoopTouching(benchmark::State& state) {
+  benchsupport::PackedItems packed = benchsupport::MakePackedItems(kCount, true);
+  for (auto _ : state) {
+    for (benchsupport::PackedItem* p : packed.items) p->OnUpdate();
+  }
+}
+BENCHMARK(BM_PackedVirtualLoopTouching);
+
+void BM_FrameOverBehavioursTouching(benchmark::State& state) {
+  engine::Log::SetStderrSink(false);
+  engine::Engine::Init();
+  for (int i = 0; i < kCount; ++i) {
+    engine::SceneObject::Create("enemy spawned by the wave controller " + std::to_string(i))
+        ->AddComponent<Counting>();
+  }
+  engine::Engine::Tick(1.f / 60);
+  for (auto _ : state) engine::Engine::Tick(1.f / 60);
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_FrameOverBehavioursTouching);
+
 engine::Routine Waiter() {
   for (;;) co_await engine::WaitNextFrame();
 }
@@ -78,12 +112,17 @@ BENCHMARK(BM_ResumeRoutines);
 
 int main(int argc, char** argv) {
   std::printf(
-      "references: packed = 10,000 8-byte objects in one block, called through an array of their\n"
-      "addresses (type in another file, so every call is a real virtual call); engine's = the\n"
-      "same call over the engine's behaviours in creation order. Both warm, one thread.\n");
-  return benchsupport::RunWithRatios(argc, argv,
-                                     {{"BM_FrameOverBehaviours", "BM_PackedVirtualLoop",
-                                       "frame over 10,000 behaviours / packed virtual loop", 2.0},
-                                      {"BM_FrameOverBehaviours", "BM_PlainLoopOverBehaviours",
-                                       "frame over 10,000 behaviours / loop over engine's", 1.5}});
+      "references, all warm and on one thread:\n"
+      "  packed: 10,000 small objects built back to back in one block, called through an array\n"
+      "    of their addresses; their type is in another file, so each call is a real virtual\n"
+      "    call, as in the frame (8-byte items; 16-byte ones that count in the touching pair)\n"
+      "  engine's: the same virtual call over the engine's behaviours in creation order\n");
+  return benchsupport::RunWithRatios(
+      argc, argv,
+      {{"BM_FrameOverBehaviours", "BM_PackedVirtualLoop",
+        "frame over 10,000 behaviours / packed virtual loop", 2.0},
+       {"BM_FrameOverBehaviours", "BM_PlainLoopOverBehaviours",
+        "frame over 10,000 behaviours / loop over engine's", 1.5},
+       {"BM_FrameOverBehavioursTouching", "BM_PackedVirtualLoopTouching",
+        "frame, updates touching state / packed loop touching", 2.0}});
 }

@@ -18,6 +18,7 @@ struct PackedItems {
   std::shared_ptr<void> storage;
 };
 
-PackedItems MakePackedItems(int count);
+// Items whose update does nothing, or adds to a counter of their own (`touching`).
+PackedItems MakePackedItems(int count, bool touching = false);
 
 }  // namespace benchsupport
