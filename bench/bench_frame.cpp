@@ -1,14 +1,17 @@
-// One frame over 10,000 active behaviours with an empty update, against a plain loop of the
-// same number of virtual calls; and the cost of resuming 10,000 waiting routines.
+// One frame over 10,000 active behaviours, against loops of the same virtual calls without the
+// engine (updates that do nothing, and updates that count on their own object); and the cost
+// of resuming 10,000 waiting routines.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "frame_reference.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -19,30 +22,24 @@ struct Empty : engine::Behaviour {
   void OnUpdate() override { benchmark::ClobberMemory(); }
 };
 
-struct Plain {
-  virtual ~Plain() = default;
-  virtual void OnUpdate() { benchmark::ClobberMemory(); }
-};
-struct PlainDerived : Plain {
-  void OnUpdate() override { benchmark::ClobberMemory(); }
-};
-
-void BM_PlainVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<Plain>> items;
-  for (int i = 0; i < kCount; ++i) items.push_back(std::make_unique<PlainDerived>());
+// Reference: one virtual call per item over 10,000 small objects built back to back, through an
+// array of their addresses in memory order. Warm cache, one thread.
+void BM_PackedVirtualLoop(benchmark::State& state) {
+  benchsupport::PackedItems packed = benchsupport::MakePackedItems(kCount);
   for (auto _ : state) {
-    for (auto& p : items) p->OnUpdate();
+    for (benchsupport::PackedItem* p : packed.items) p->OnUpdate();
   }
 }
-BENCHMARK(BM_PlainVirtualLoop);
+BENCHMARK(BM_PackedVirtualLoop);
 
-// The same virtual call over the same behaviours, without the engine: what a frame costs
-// beyond the calls themselves.
+// Reference: the same virtual call over the engine's own behaviours, where the engine keeps
+// them, in creation order: what a frame costs beyond the calls themselves.
 void BM_PlainLoopOverBehaviours(benchmark::State& state) {
   engine::Log::SetStderrSink(false);
   engine::Engine::Init();
   std::vector<engine::Behaviour*> items;
-  for (int i = 0; i < kCount; ++i) items.push_back(engine::SceneObject::Create("o")->AddComponent<Empty>());
+  for (int i = 0; i < kCount; ++i)
+    items.push_back(engine::SceneObject::Create("o")->AddComponent<Empty>());
   for (auto _ : state) {
     for (engine::Behaviour* b : items) b->OnUpdate();
   }
@@ -50,6 +47,7 @@ void BM_PlainLoopOverBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoopOverBehaviours);
 
+// A whole frame: every phase runs, with 10,000 behaviours in the update pass.
 void BM_FrameOverBehaviours(benchmark::State& state) {
   engine::Log::SetStderrSink(false);
   engine::Engine::Init();
@@ -59,6 +57,38 @@ void BM_FrameOverBehaviours(benchmark::State& state) {
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_FrameOverBehaviours);
+
+// The same with updates that add to a counter of their own, so each call reads and writes its
+// object: the packed items against behaviours made as a game makes them, each on an object
+// with a heap-held name.
+struct Counting : engine::Behaviour {
+  long count = 0;
+  void OnUpdate() override {
+    ++count;
+    benchmark::ClobberMemory();
+  }
+};
+
+void BM_PackedVirtualLoopTouching(benchmark::State& state) {
+  benchsupport::PackedItems packed = benchsupport::MakePackedItems(kCount, true);
+  for (auto _ : state) {
+    for (benchsupport::PackedItem* p : packed.items) p->OnUpdate();
+  }
+}
+BENCHMARK(BM_PackedVirtualLoopTouching);
+
+void BM_FrameOverBehavioursTouching(benchmark::State& state) {
+  engine::Log::SetStderrSink(false);
+  engine::Engine::Init();
+  for (int i = 0; i < kCount; ++i) {
+    engine::SceneObject::Create("enemy spawned by the wave controller " + std::to_string(i))
+        ->AddComponent<Counting>();
+  }
+  engine::Engine::Tick(1.f / 60);
+  for (auto _ : state) engine::Engine::Tick(1.f / 60);
+  engine::Engine::Shutdown();
+}
+BENCHMARK(BM_FrameOverBehavioursTouching);
 
 engine::Routine Waiter() {
   for (;;) co_await engine::WaitNextFrame();
@@ -71,12 +101,9 @@ void BM_ResumeRoutines(benchmark::State& state) {
   for (int i = 0; i < kCount; ++i) host->StartRoutine(Waiter());
   engine::Engine::Tick(1.f / 60);
   for (auto _ : state) engine::Engine::Tick(1.f / 60);
-  state.counters["ns_per_routine"] = benchmark::Counter(
-      static_cast<double>(kCount), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
-  state.counters["ns_per_routine"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kCount,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_routine"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_ResumeRoutines);
@@ -84,8 +111,18 @@ BENCHMARK(BM_ResumeRoutines);
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::printf(
+      "references, all warm and on one thread:\n"
+      "  packed: 10,000 small objects built back to back in one block, called through an array\n"
+      "    of their addresses; their type is in another file, so each call is a real virtual\n"
+      "    call, as in the frame (8-byte items; 16-byte ones that count in the touching pair)\n"
+      "  engine's: the same virtual call over the engine's behaviours in creation order\n");
   return benchsupport::RunWithRatios(
       argc, argv,
-      {{"BM_FrameOverBehaviours", "BM_PlainLoopOverBehaviours",
-        "frame over 10,000 behaviours / plain loop of their calls", 1.5}});
+      {{"BM_FrameOverBehaviours", "BM_PackedVirtualLoop",
+        "frame over 10,000 behaviours / packed virtual loop", 2.0},
+       {"BM_FrameOverBehaviours", "BM_PlainLoopOverBehaviours",
+        "frame over 10,000 behaviours / loop over engine's", 1.5},
+       {"BM_FrameOverBehavioursTouching", "BM_PackedVirtualLoopTouching",
+        "frame, updates touching state / packed loop touching", 2.0}});
 }

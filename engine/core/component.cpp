@@ -7,6 +7,12 @@
 
 namespace engine {
 
+const BehaviourHooks kVirtualHooks{
+    kHookUpdate | kHookLateUpdate | kHookFixedStep,
+    nullptr,
+    {[](Behaviour* b) { b->OnUpdate(); }, [](Behaviour* b) { b->OnLateUpdate(); },
+     [](Behaviour* b) { b->OnFixedStep(); }}};
+
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
 void Behaviour::SetEnabled(bool enabled) {

@@ -3,9 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
+#include "engine/core/behaviour_pool.h"
 #include "engine/core/object.h"
 #include "engine/core/physics_events.h"
 #include "engine/core/routine.h"
@@ -38,8 +42,34 @@ enum HookBits : std::uint8_t {
   kHookFixedStep = 4,
 };
 
+class Behaviour;
+
+// A behaviour type's per-frame hooks: which it overrides, and an entry point for each that
+// calls the type's own override. The frame keeps the entry point next to the behaviour in its
+// lists, so a pass reads the list in order and touches a behaviour only through its hook.
+struct BehaviourHooks {
+  std::uint8_t bits = 0;
+  const std::type_info* type = nullptr;  // the exact type the entry points are for
+  void (*call[3])(Behaviour*) = {};      // update, late update, fixed step
+};
+
+// Every hook, dispatched virtually: for behaviours of a type nobody described.
+extern const BehaviourHooks kVirtualHooks;
+
 class Behaviour : public Component {
  public:
+  // Behaviours live in the pool, so the frame's passes walk them in memory order.
+  static void* operator new(std::size_t size) { return BehaviourPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    BehaviourPool::Release(p, size);
+  }
+  static void* operator new(std::size_t size, std::align_val_t align) {
+    return ::operator new(size, align);
+  }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
+
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled, created, and its object active in the hierarchy.
@@ -88,7 +118,7 @@ class Behaviour : public Component {
   void CancelAllCalls();
   bool IsCallPending(std::string_view name) const;
 
-  std::uint8_t hooks() const { return hooks_; }
+  std::uint8_t hooks() const { return hooks_->bits; }
 
  private:
   friend class World;
@@ -98,20 +128,71 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startPending_ = false;
   bool destroyed_ = false;  // OnDestroy ran
-  std::uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedStep;
+  const BehaviourHooks* hooks_ = &kVirtualHooks;
   std::int32_t listIndex_[3] = {-1, -1, -1};
 };
 
 namespace detail {
+// The class that declares a hook T calls; Behaviour when T does not override it. A member of T
+// that is not a function of that shape (a field of the same name) hides the hook: no override.
+template <class C>
+std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)());
+
+#define MOSSBAY_OVERRIDES(name, hook)                            \
+  template <class T>                                             \
+  constexpr bool name() {                                        \
+    if constexpr (requires { DeclaredInBehaviour(&T::hook); }) { \
+      return !decltype(DeclaredInBehaviour(&T::hook))::value;    \
+    } else {                                                     \
+      return false;                                              \
+    }                                                            \
+  }
+MOSSBAY_OVERRIDES(OverridesUpdate, OnUpdate)
+MOSSBAY_OVERRIDES(OverridesLateUpdate, OnLateUpdate)
+MOSSBAY_OVERRIDES(OverridesFixedStep, OnFixedStep)
+#undef MOSSBAY_OVERRIDES
+
+// Qualified calls: the entry points are used only for behaviours whose type is exactly T.
 template <class T>
-constexpr std::uint8_t HooksOf() {
-  std::uint8_t bits = 0;
-  if constexpr (!std::is_same_v<decltype(&T::OnUpdate), void (Behaviour::*)()>) bits |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), void (Behaviour::*)()>)
-    bits |= kHookLateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>)
-    bits |= kHookFixedStep;
-  return bits;
+void CallUpdate(Behaviour* b) {
+  static_cast<T*>(b)->T::OnUpdate();
+}
+template <class T>
+void CallLateUpdate(Behaviour* b) {
+  static_cast<T*>(b)->T::OnLateUpdate();
+}
+template <class T>
+void CallFixedStep(Behaviour* b) {
+  static_cast<T*>(b)->T::OnFixedStep();
+}
+
+template <class T>
+BehaviourHooks MakeHooks() {
+  BehaviourHooks h;
+  h.type = &typeid(T);
+  if constexpr (OverridesUpdate<T>()) {
+    h.bits |= kHookUpdate;
+    h.call[0] = &CallUpdate<T>;
+  }
+  if constexpr (OverridesLateUpdate<T>()) {
+    h.bits |= kHookLateUpdate;
+    h.call[1] = &CallLateUpdate<T>;
+  }
+  if constexpr (OverridesFixedStep<T>()) {
+    h.bits |= kHookFixedStep;
+    h.call[2] = &CallFixedStep<T>;
+  }
+  return h;
+}
+
+template <class T>
+const BehaviourHooks* HooksOf() {
+  if constexpr (std::is_abstract_v<T>) {
+    return &kVirtualHooks;  // never made as such; its overrides may have no body
+  } else {
+    static const BehaviourHooks hooks = MakeHooks<T>();
+    return &hooks;
+  }
 }
 }  // namespace detail
 

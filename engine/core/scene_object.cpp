@@ -76,7 +76,7 @@ bool SceneObject::CanAdd(std::type_index type, Component** existing) const {
   return true;
 }
 
-Component* SceneObject::Attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
+Component* SceneObject::Attach(std::unique_ptr<Component> c, const BehaviourHooks* hooks) {
   Component* raw = c.get();
   raw->owner_ = this;
   raw->type_ = Types::Find(std::type_index(typeid(*raw)));
@@ -94,7 +94,11 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, std::uint8_t hooks)
     }
   }
   auto* b = dynamic_cast<Behaviour*>(raw);
-  if (b) World::SetHooks(b, hooks);
+  if (b) {
+    // Entry points made for another type would call the wrong override: dispatch virtually.
+    if (!hooks || !hooks->type || *hooks->type != typeid(*b)) hooks = &kVirtualHooks;
+    World::SetHooks(b, hooks);
+  }
   components_.push_back(std::move(c));
   if (b) {
     World& w = World::Get();

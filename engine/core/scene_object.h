@@ -73,7 +73,7 @@ class SceneObject final : public Object {
   friend class World;
   friend class Transform;
   SceneObject() = default;
-  Component* Attach(std::unique_ptr<Component> c, std::uint8_t hooks);
+  Component* Attach(std::unique_ptr<Component> c, const BehaviourHooks* hooks);
   bool CanAdd(std::type_index type, Component** existing) const;
 
   Transform* transform_ = nullptr;  // always components_[0]
@@ -101,7 +101,7 @@ T* SceneObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>);
   Component* existing = nullptr;
   if (!CanAdd(typeid(T), &existing)) return dynamic_cast<T*>(existing);
-  std::uint8_t hooks = 0;
+  const BehaviourHooks* hooks = nullptr;
   if constexpr (std::is_base_of_v<Behaviour, T>) hooks = detail::HooksOf<T>();
   return static_cast<T*>(Attach(std::make_unique<T>(), hooks));
 }

@@ -51,7 +51,7 @@ struct TypeDesc {
   std::function<bool(void* owner, std::string_view name, const MessageArg&)> anyMessage;
   std::vector<std::type_index> requires_;  // components added before this one
   bool unique = false;                     // at most one per object
-  std::uint8_t hooks = 0xFF;               // per-frame hooks a behaviour type overrides
+  const BehaviourHooks* hooks = &kVirtualHooks;  // its per-frame hooks, for a behaviour type
   // Creates an Object of the type (components and assets); null for records.
   std::function<std::unique_ptr<Object>()> create;
   // Casts an Object of this type (or a derived one) to the address its fields use.

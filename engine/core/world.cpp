@@ -117,9 +117,9 @@ void World::EnableBehaviour(Behaviour* b) {
 
 void World::AddToLists(Behaviour* b) {
   for (int i = 0; i < 3; ++i) {
-    if ((b->hooks_ & (1 << i)) && b->listIndex_[i] < 0) {
+    if ((b->hooks_->bits & (1 << i)) && b->listIndex_[i] < 0) {
       b->listIndex_[i] = static_cast<std::int32_t>(lists[i].size());
-      lists[i].push_back(b);
+      lists[i].push_back({b, b->hooks_->call[i]});
     }
   }
 }
@@ -129,7 +129,7 @@ void World::DisableBehaviour(Behaviour* b) {
   b->live_ = false;
   for (int i = 0; i < 3; ++i) {
     if (b->listIndex_[i] >= 0) {
-      lists[i][b->listIndex_[i]] = nullptr;
+      lists[i][b->listIndex_[i]].behaviour = nullptr;
       b->listIndex_[i] = -1;
       ++holes[i];
     }
@@ -355,34 +355,25 @@ void World::RunHookList(int list, const char* hookName) {
   if (holes[list] > static_cast<int>(l.size() / 4) + 8) {
     std::size_t w = 0;
     for (std::size_t r = 0; r < l.size(); ++r) {
-      if (Behaviour* b = l[r]) {
+      if (Behaviour* b = l[r].behaviour) {
         b->listIndex_[list] = static_cast<std::int32_t>(w);
-        l[w++] = b;
+        l[w++] = l[r];
       }
     }
     l.resize(w);
     holes[list] = 0;
   }
+  // Behaviours that go live during the pass were appended: their first call is next frame.
   const std::size_t n = l.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = l[i];
-    if (!b) continue;
+    const HookEntry e = l[i];  // a hook may grow the list
+    if (!e.behaviour) continue;
     try {
-      switch (list) {
-        case 0:
-          b->OnUpdate();
-          break;
-        case 1:
-          b->OnLateUpdate();
-          break;
-        default:
-          b->OnFixedStep();
-          break;
-      }
-    } catch (const std::exception& e) {
-      LogHookFailure(b, hookName, e.what());
+      e.call(e.behaviour);
+    } catch (const std::exception& ex) {
+      LogHookFailure(e.behaviour, hookName, ex.what());
     } catch (...) {
-      LogHookFailure(b, hookName, "unknown failure");
+      LogHookFailure(e.behaviour, hookName, "unknown failure");
     }
   }
 }

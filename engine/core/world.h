@@ -37,7 +37,7 @@ class World {
   static void SetActiveRaw(SceneObject* o, bool active) { o->activeSelf_ = active; }
   static void SetEnabledRaw(Behaviour* b, bool enabled) { b->enabled_ = enabled; }
   static bool EnabledRaw(const Behaviour* b) { return b->enabled_; }
-  static void SetHooks(Behaviour* b, std::uint8_t hooks) { b->hooks_ = hooks; }
+  static void SetHooks(Behaviour* b, const BehaviourHooks* hooks) { b->hooks_ = hooks; }
   static void MarkKept(Scene* s) { s->kept_ = true; }
   static void CopyPlacement(const Transform* src, Transform* dst);
 
@@ -94,7 +94,13 @@ class World {
   Scene* building = nullptr;  // scene a document is being built into
   int buildDepth = 0;
 
-  std::vector<Behaviour*> lists[3];  // update, late update, fixed step
+  // Per-frame lists (update, late update, fixed step) of started live behaviours in the order
+  // they went live. A behaviour that leaves gets a hole, closed before the list's next pass.
+  struct HookEntry {
+    Behaviour* behaviour;  // null: a hole
+    void (*call)(Behaviour*);
+  };
+  std::vector<HookEntry> lists[3];
   int holes[3] = {0, 0, 0};
   std::vector<Ref<Behaviour>> pendingStart;
 
