@@ -52,7 +52,7 @@ void TestHttpServer::Post(const std::string& pattern, httplib::Server::Handler h
 void TestHttpServer::Configure() {
   server_->set_payload_max_length(64 * 1024 * 1024);
   server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-    LoggedRequest logged{request.method, request.path, {}, {}};
+    LoggedRequest logged{request.method, request.path, {}, {}, request.remote_port};
     if (request.has_header("Range")) logged.range = request.get_header_value("Range");
     if (request.has_header("If-Modified-Since")) {
       logged.ifModifiedSince = request.get_header_value("If-Modified-Since");

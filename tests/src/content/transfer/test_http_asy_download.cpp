@@ -119,7 +119,7 @@ TEST_P(PartialFileProtocol, EndsAsTheAnswerSays) {
   EXPECT_EQ(std::holds_alternative<std::int64_t>(requests[0].ifModifiedSince),
             c.firstHasIfModifiedSince);
   EXPECT_FALSE(requests[0].rangeStart);
-  EXPECT_TRUE(requests[0].freshConnection);
+  EXPECT_FALSE(requests[0].freshConnection);
   if (c.firstHasIfModifiedSince) {
     EXPECT_EQ(std::get<std::int64_t>(requests[0].ifModifiedSince), kModified);
   }
