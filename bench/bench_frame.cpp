@@ -42,8 +42,7 @@ void BM_PlainLoopOverBehaviours(benchmark::State& state) {
   engine::Log::SetStderrSink(false);
   engine::Engine::Init();
   std::vector<engine::Behaviour*> items;
-  for (int i = 0; i < kCount; ++i)
-    items.push_back(engine::SceneObject::Create("o")->AddComponent<Empty>());
+  for (int i = 0; i < kCount; ++i) items.push_back(engine::SceneObject::Create("o")->AddComponent<Empty>());
   for (auto _ : state) {
     for (engine::Behaviour* b : items) b->OnUpdate();
   }
@@ -73,11 +72,11 @@ void BM_ResumeRoutines(benchmark::State& state) {
   engine::Engine::Tick(1.f / 60);
   for (auto _ : state) engine::Engine::Tick(1.f / 60);
   state.counters["ns_per_routine"] = benchmark::Counter(
-      static_cast<double>(kCount),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["ns_per_routine"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      static_cast<double>(kCount), benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+  state.counters["ns_per_routine"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kCount,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   engine::Engine::Shutdown();
 }
 BENCHMARK(BM_ResumeRoutines);
