@@ -1,8 +1,10 @@
 // Transfers from a loopback server: resuming a download cut at half its size (bytes received
 // against the bytes that were missing), and a batch of 64 packages of 1 MiB through the batch
-// downloader against the curl program fetching the same addresses in one process.
+// downloader against the curl program fetching the same addresses in one process, both keeping
+// their connection to the server.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,8 +13,10 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/assets/package_manifest.h"
 #include "engine/core/log.h"
@@ -137,25 +141,107 @@ Batch& TheBatch() {
   return batch;
 }
 
-void BM_BatchDownloader(benchmark::State& state) {
-  Batch& batch = TheBatch();
-  for (auto _ : state) {
-    const fs::path into = Folder() / "batch-into";
-    fs::remove_all(into);
-    fs::create_directories(into);
-    const auto start = Clock::now();
-    mossbay::AssetBundleDownloader download(batch.base, 1);
-    download.Start(into.string(), batch.names, batch.resources, batch.hashes);
-    while (!download.IsDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (download.IsFailed()) state.SkipWithError("the batch failed");
-  }
-  state.SetBytesProcessed(state.iterations() * batch.bytes);
+// One run of the batch into an empty folder; seconds, or -1 when it failed.
+double RunBatch(Batch& batch) {
+  const fs::path into = Folder() / "batch-into";
+  fs::remove_all(into);
+  fs::create_directories(into);
+  const auto start = Clock::now();
+  mossbay::AssetBundleDownloader download(batch.base, 1);
+  download.Start(into.string(), batch.names, batch.resources, batch.hashes);
+  while (!download.IsDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return download.IsFailed() || download.CompleteDownloads().size() != batch.names.size() ? -1
+                                                                                          : seconds;
 }
-BENCHMARK(BM_BatchDownloader)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same addresses through the curl program: one process for all of them, so it keeps its
+// connection to the server from one address to the next, each into a file of its own.
+double RunCurl(Batch& batch) {
+  const fs::path into = Folder() / "curl-into";
+  std::string command = "curl -s -f";
+  for (std::size_t i = 0; i < batch.urls.size(); ++i) {
+    command += " -o '" + (into / ("p" + std::to_string(i))).string() + "' '" + batch.urls[i] + "'";
+  }
+  fs::remove_all(into);
+  fs::create_directories(into);
+  const auto start = Clock::now();
+  const int code = std::system(command.c_str());
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return code == 0 ? seconds : -1;
+}
+
+// Connections the server saw for the requests logged from `from` on (one client port each).
+std::size_t ConnectionsSince(const Batch& batch, std::size_t from) {
+  const std::vector<testing_support::LoggedRequest> log = batch.server->Requests();
+  std::set<int> ports;
+  for (std::size_t i = from; i < log.size(); ++i) ports.insert(log[i].remotePort);
+  return ports.size();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+constexpr int kRounds = 21;
+
+// The batch against the curl program in rounds of one run each, the order alternating, so that
+// load from elsewhere on the machine falls on both alike; medians over the rounds.
+bool CompareWithCurl() {
+  Batch& batch = TheBatch();
+  const double mib = static_cast<double>(batch.bytes) / (1 << 20);
+  // One unmeasured round of each: the served files are in the page cache for both after it.
+  std::size_t logged = batch.server->Requests().size();
+  if (RunBatch(batch) < 0) return false;
+  const std::size_t batchConnections = ConnectionsSince(batch, logged);
+  logged = batch.server->Requests().size();
+  if (RunCurl(batch) < 0) return false;
+  const std::size_t curlConnections = ConnectionsSince(batch, logged);
+  std::printf(
+      "batch of %d x 1 MiB from a loopback server (%.0f MiB), %d rounds after one warm-up run of "
+      "each:\n"
+      "  batch: AssetBundleDownloader, connection limit 1 (one transfer at a time), the HTTP "
+      "client's connection kept between packages (%zu connection(s) for %d requests), each "
+      "package hashed while it arrives and checked against its manifest hash\n"
+      "  curl:  one curl process for all %d addresses, one at a time, keeping its connection "
+      "(%zu connection(s)), no check; process start counted\n"
+      "  both:  served files in the page cache, destination folder emptied before each run, "
+      "files written to the same disk\n",
+      kBatchPackages, mib, kRounds, batchConnections, kBatchPackages, kBatchPackages,
+      curlConnections);
+  std::vector<double> batchTimes, curlTimes;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool batchFirst = round % 2 == 0;
+    double b = -1, c = -1;
+    if (batchFirst) b = RunBatch(batch);
+    c = RunCurl(batch);
+    if (!batchFirst) b = RunBatch(batch);
+    if (b < 0 || c < 0) {
+      std::fprintf(stderr, "bench: %s failed in round %d\n", b < 0 ? "the batch" : "curl", round);
+      return false;
+    }
+    batchTimes.push_back(b);
+    curlTimes.push_back(c);
+  }
+  std::vector<double> ratios;
+  for (int i = 0; i < kRounds; ++i) ratios.push_back(curlTimes[i] / batchTimes[i]);
+  const double b = Median(batchTimes), c = Median(curlTimes);
+  std::printf(
+      "  batch: median %.1f ms (%.0f MiB/s); curl: median %.1f ms (%.0f MiB/s); "
+      "ratio of the medians %.3f\n",
+      b * 1000, mib / b, c * 1000, mib / c, c / b);
+  // Each round's two runs are next to each other in time: their ratio is the least disturbed.
+  const double ratio = Median(ratios);
+  std::printf("ratio %-50s %.3f (target >= 0.95) %s\n",
+              "batch of 64 x 1 MiB: throughput / curl's (median round)", ratio,
+              ratio >= 0.95 ? "met" : "NOT MET");
+  return true;
+}
 
 // Where the batch's time goes: the same packages as resumable transfers one after another
-// (no checks), and the bare HTTP client on fresh connections (no files).
+// (no checks), and the bare HTTP client (no files), both keeping their connection.
 void BM_SequentialTransfers(benchmark::State& state) {
   Batch& batch = TheBatch();
   for (auto _ : state) {
@@ -182,7 +268,6 @@ void BM_BareClient(benchmark::State& state) {
       std::atomic<bool> done{false};
       engine::HttpRequest request;
       request.url = url;
-      request.freshConnection = true;
       engine::HttpCallbacks callbacks;
       callbacks.onBody = [](std::string_view) { return true; };
       callbacks.onDone = [&done](engine::HttpResponse) { done = true; };
@@ -195,27 +280,6 @@ void BM_BareClient(benchmark::State& state) {
 }
 BENCHMARK(BM_BareClient)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The same addresses through the curl program, one process, one connection after another,
-// each into a file of its own as the batch writes them.
-void BM_CurlProgram(benchmark::State& state) {
-  Batch& batch = TheBatch();
-  const fs::path into = Folder() / "curl-into";
-  std::string command = "curl -s -f";
-  for (std::size_t i = 0; i < batch.urls.size(); ++i) {
-    command += " -o '" + (into / ("p" + std::to_string(i))).string() + "' '" + batch.urls[i] + "'";
-  }
-  for (auto _ : state) {
-    fs::remove_all(into);
-    fs::create_directories(into);
-    const auto start = Clock::now();
-    const int code = std::system(command.c_str());
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (code != 0) state.SkipWithError("curl failed");
-  }
-  state.SetBytesProcessed(state.iterations() * batch.bytes);
-}
-BENCHMARK(BM_CurlProgram)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,10 +289,8 @@ int main(int argc, char** argv) {
   const double resume = ResumeRatio();
   std::printf("ratio %-50s %.4f (target <= 1.01) %s\n", "resume: bytes received / bytes missing",
               resume, resume > 0 && resume <= 1.01 ? "met" : "NOT MET");
-  const int code = benchsupport::RunWithRatios(
-      argc, argv,
-      {{"BM_BatchDownloader/iterations:5/manual_time", "BM_CurlProgram/iterations:5/manual_time",
-        "batch of 64 x 1 MiB: throughput / curl's", 0.9, true}});
+  if (!CompareWithCurl()) return 1;
+  const int code = benchsupport::RunWithRatios(argc, argv, {});
   TheBatch().server.reset();
   engine::HttpClient::SetDefault(nullptr);
   std::error_code ec;

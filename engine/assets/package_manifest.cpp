@@ -29,50 +29,55 @@ std::string HexOf(const unsigned char* digest) {
   return hex;
 }
 
-// Streams bytes through SHA-256; answers the first 128 bits, or the invalid hash on failure.
-class Sha256 {
- public:
-  Sha256() : ctx_(EVP_MD_CTX_new()) {
-    ok_ = ctx_ && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) == 1;
-  }
-  ~Sha256() { EVP_MD_CTX_free(ctx_); }
-  Sha256(const Sha256&) = delete;
-  Sha256& operator=(const Sha256&) = delete;
-  void Update(const void* data, std::size_t size) {
-    ok_ = ok_ && EVP_DigestUpdate(ctx_, data, size) == 1;
-  }
-  PackageHash Finish() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    ok_ = ok_ && EVP_DigestFinal_ex(ctx_, digest, &length) == 1 && length >= kHexDigits / 2;
-    return PackageHash{ok_ ? HexOf(digest) : kNoHash};
-  }
-
- private:
-  EVP_MD_CTX* ctx_;
-  bool ok_ = false;
-};
-
 }  // namespace
 
 bool PackageHash::isValid() const {
   return IsLowerHex(hex) && hex != kNoHash;
 }
 
+struct PackageHasher::State {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  bool ok = false;
+  ~State() { EVP_MD_CTX_free(ctx); }
+};
+
+PackageHasher::PackageHasher() : state_(std::make_unique<State>()) {
+  Reset();
+}
+
+PackageHasher::~PackageHasher() = default;
+
+void PackageHasher::Reset() {
+  state_->ok = state_->ctx && EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr) == 1;
+}
+
+void PackageHasher::Update(std::string_view bytes) {
+  state_->ok = state_->ok && EVP_DigestUpdate(state_->ctx, bytes.data(), bytes.size()) == 1;
+}
+
+PackageHash PackageHasher::Finish() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  const bool ok = state_->ok && EVP_DigestFinal_ex(state_->ctx, digest, &length) == 1 &&
+                  length >= kHexDigits / 2;
+  state_->ok = false;
+  return PackageHash{ok ? HexOf(digest) : kNoHash};
+}
+
 PackageHash PackageHash::OfBytes(std::string_view bytes) {
-  Sha256 sha;
-  sha.Update(bytes.data(), bytes.size());
+  PackageHasher sha;
+  sha.Update(bytes);
   return sha.Finish();
 }
 
 PackageHash PackageHash::OfFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return PackageHash{kNoHash};
-  Sha256 sha;
+  PackageHasher sha;
   std::vector<char> chunk(1 << 16);
   while (in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (in.gcount() > 0) sha.Update(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (in.gcount() > 0) sha.Update({chunk.data(), static_cast<std::size_t>(in.gcount())});
   }
   if (in.bad()) return PackageHash{kNoHash};
   return sha.Finish();

@@ -27,6 +27,26 @@ struct PackageHash {
   static PackageHash OfBytes(std::string_view bytes);
 };
 
+// SHA-256 fed piece by piece, for bytes hashed as they arrive; Finish answers what OfBytes
+// would for the concatenation. Reset starts over. Not thread-safe.
+class PackageHasher {
+ public:
+  PackageHasher();
+  ~PackageHasher();
+  PackageHasher(const PackageHasher&) = delete;
+  PackageHasher& operator=(const PackageHasher&) = delete;
+
+  void Reset();
+  void Update(std::string_view bytes);
+  // The hash of everything given since the last Reset; invalid when hashing failed. Leaves the
+  // hasher needing a Reset before more bytes.
+  PackageHash Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 class PackageManifest : public Asset {
  public:
   static constexpr const char* kAssetName = "AssetBundleManifest";

@@ -125,6 +125,11 @@ CURL* CurlTransfer::Open(const CurlHttpClientSettings& settings, std::string* er
                                                       : settings.defaultConnectTimeoutSeconds;
   set(CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(connect));
   set(CURLOPT_TIMEOUT_MS, Milliseconds(request_.totalTimeoutSeconds));
+  if (request_.receiveBufferBytes > 0) {
+    // curl keeps the size within its own bounds.
+    set(CURLOPT_BUFFERSIZE,
+        static_cast<long>(std::min<std::size_t>(request_.receiveBufferBytes, CURL_MAX_READ_SIZE)));
+  }
   if (request_.freshConnection) {
     set(CURLOPT_FRESH_CONNECT, 1L);
     set(CURLOPT_FORBID_REUSE, 1L);

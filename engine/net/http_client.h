@@ -64,6 +64,9 @@ struct HttpRequest {
   std::optional<std::int64_t> rangeEnd;
   ModifiedSince ifModifiedSince;
 
+  // Bytes read from the connection at a time, and so the largest onBody piece; 0: the client's
+  // default. Large bodies go faster in large pieces (fewer reads, fewer file writes).
+  std::size_t receiveBufferBytes = 0;
   int maxRedirects = 10;         // 0: redirects are not followed
   bool freshConnection = false;  // true: the connection is not kept for later requests
 };

@@ -51,8 +51,10 @@ void TestHttpServer::Post(const std::string& pattern, httplib::Server::Handler h
 
 void TestHttpServer::Configure() {
   server_->set_payload_max_length(64 * 1024 * 1024);
+  // A client that keeps its connection keeps it for a whole batch of files.
+  server_->set_keep_alive_max_count(1000);
   server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-    LoggedRequest logged{request.method, request.path, {}, {}};
+    LoggedRequest logged{request.method, request.path, {}, {}, request.remote_port};
     if (request.has_header("Range")) logged.range = request.get_header_value("Range");
     if (request.has_header("If-Modified-Since")) {
       logged.ifModifiedSince = request.get_header_value("If-Modified-Since");

@@ -49,6 +49,7 @@ struct LoggedRequest {
   std::string path;
   std::string range;            // the Range header; empty when absent
   std::string ifModifiedSince;  // the If-Modified-Since header; empty when absent
+  int remotePort = -1;          // the client's port: one value per connection
 };
 
 class TestHttpServer {

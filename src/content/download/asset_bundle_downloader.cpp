@@ -24,6 +24,13 @@ struct AssetBundleDownloader::Job {
   Slot* slot;
   std::string fileName;
   std::int64_t length;
+  bool plain;  // fetched as the package itself, so the transfer hashes it
+};
+
+struct AssetBundleDownloader::Arrival {
+  std::string fileName;
+  std::shared_future<engine::PackageHash> streamed;  // no result for a compressed package
+  engine::BackgroundWork::Token work;
 };
 
 namespace {
@@ -67,11 +74,12 @@ void AssetBundleDownloader::VerifyLoop() {
   for (;;) {
     verifyCv_.wait(lock, [this] { return quitVerifier_ || !toVerify_.empty(); });
     if (quitVerifier_) return;
-    std::string fileName = std::move(toVerify_.front().first);
-    engine::BackgroundWork::Token work = std::move(toVerify_.front().second);
+    Arrival arrival = std::move(toVerify_.front());
+    const std::string& fileName = arrival.fileName;
     toVerify_.pop_front();
     lock.unlock();
-    const bool accepted = AcceptArrived(fileName);
+    const bool accepted = AcceptArrived(
+        fileName, arrival.streamed.valid() ? arrival.streamed.get() : engine::PackageHash{});
     lock.lock();
     Remove(checking_, fileName);
     RecordArrivedLocked(fileName, accepted);
@@ -200,7 +208,8 @@ void AssetBundleDownloader::StartTransfers(Slot* own) {
       }
       if (!free) break;
       free->busy = true;
-      jobs.push_back({free, fileName, bundle->IsCompress ? bundle->CompressSize : bundle->Size});
+      jobs.push_back({free, fileName, bundle->IsCompress ? bundle->CompressSize : bundle->Size,
+                      !bundle->IsCompress});
     }
     UpdateStateLocked();
   }
@@ -209,6 +218,7 @@ void AssetBundleDownloader::StartTransfers(Slot* own) {
     engine::Log::Info("<color=green>FILE</color>:\n" + d.URL() + job.fileName + " \n=>\n" + root +
                       "/" + job.fileName);
     Slot* slot = job.slot;
+    d.SetContentHashing(job.plain);
     d.Start(
         root, job.fileName, job.length,
         [this, slot](HttpAsyDownload& t, std::int64_t n) { OnNotify(slot, t, n); },
@@ -217,9 +227,12 @@ void AssetBundleDownloader::StartTransfers(Slot* own) {
 }
 
 void AssetBundleDownloader::OnNotify(Slot* slot, HttpAsyDownload& download, std::int64_t bytes) {
-  if (bytes > 0) completedSize_ += bytes;
-  if (bytes > 0 || !download.IsDone() ||
-      download.ErrorCode() != HttpAsyDownload::emErrorCode::None) {
+  // A byte count changes no list, so the state stays as it is: no lock on the way of the bytes.
+  if (bytes > 0) {
+    completedSize_ += bytes;
+    return;
+  }
+  if (!download.IsDone() || download.ErrorCode() != HttpAsyDownload::emErrorCode::None) {
     std::lock_guard<std::mutex> guard(lock_obj_);
     UpdateStateLocked();
     return;
@@ -229,7 +242,7 @@ void AssetBundleDownloader::OnNotify(Slot* slot, HttpAsyDownload& download, std:
     std::lock_guard<std::mutex> guard(lock_obj_);
     slot->busy = false;
     checking_.push_back(fileName);
-    toVerify_.emplace_back(fileName, engine::BackgroundWork::Begin());
+    toVerify_.push_back({fileName, download.ContentHash(), engine::BackgroundWork::Begin()});
     if (!verifier_.joinable()) verifier_ = std::thread([this] { VerifyLoop(); });
   }
   verifyCv_.notify_all();
@@ -258,7 +271,8 @@ void AssetBundleDownloader::OnError(Slot* slot, HttpAsyDownload& download) {
   UpdateStateLocked();
 }
 
-bool AssetBundleDownloader::AcceptArrived(const std::string& fileName) const {
+bool AssetBundleDownloader::AcceptArrived(const std::string& fileName,
+                                          const engine::PackageHash& streamed) const {
   // Root and manifests are set before any transfer starts and stay until the next Start.
   const std::string name = PackageNameOf(fileName);
   const auto* bundle = resources_manifest_->Find(name);
@@ -291,7 +305,7 @@ bool AssetBundleDownloader::AcceptArrived(const std::string& fileName) const {
     }
     return true;
   }
-  if (!PackageFileMatches(package.path, *hashes_, name)) {
+  if (!PackageHashMatches(package.path, streamed, *hashes_, name)) {
     engine::Log::Error("AssetBundleDownloader - " + name + " does not match its hash");
     fs::remove(package.path, ec);
     return false;

@@ -74,12 +74,14 @@ class AssetBundleDownloader {
  private:
   struct Slot;
   struct Job;
+  struct Arrival;
 
   void StartTransfers(Slot* own);
   void OnNotify(Slot* slot, HttpAsyDownload& download, std::int64_t bytes);
   void OnError(Slot* slot, HttpAsyDownload& download);
   // Unpacks and checks an arrived file; false (file deleted) when it is not the package.
-  bool AcceptArrived(const std::string& fileName) const;
+  // `streamed` is the hash the transfer took of a plain package's bytes as they arrived.
+  bool AcceptArrived(const std::string& fileName, const engine::PackageHash& streamed) const;
   void FailNameLocked(const std::string& name, const std::string& fileName);
   void UpdateStateLocked();
   std::vector<Slot*> SlotsLocked() const;
@@ -107,7 +109,7 @@ class AssetBundleDownloader {
 
   std::thread verifier_;
   std::condition_variable verifyCv_;
-  std::deque<std::pair<std::string, engine::BackgroundWork::Token>> toVerify_;
+  std::deque<Arrival> toVerify_;
   std::vector<std::string> checking_;  // file names queued or being checked
   bool quitVerifier_ = false;
 };

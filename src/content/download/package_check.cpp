@@ -16,4 +16,12 @@ bool PackageFileMatches(const std::filesystem::path& file, const engine::Package
   return actual.isValid() && actual == expected;
 }
 
+bool PackageHashMatches(const std::filesystem::path& file, const engine::PackageHash& actual,
+                        const engine::PackageManifest& hashes, std::string_view name) {
+  const engine::PackageHash expected = hashes.GetAssetBundleHash(name);
+  if (!expected.isValid() || !actual.isValid()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) && actual == expected;
+}
+
 }  // namespace mossbay

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -151,12 +152,40 @@ void DownloadContent::Close() {
 }
 
 bool DownloadContent::Restart(std::string* error) {
+  // The open file holds exactly the data: an empty one needs no truncation, which on ext4 would
+  // also make the close start writing the file out in this thread.
+  const bool empty = dataLength_ == 0;
   lastTimeCompletedLength_ = 0;
   dataLength_ = 0;
-  if (fd_ < 0) return true;  // the first write reports the missing file
+  if (stream_) stream_->Reset();
+  if (fd_ < 0 || empty) return true;  // a missing file is reported by the first write
   if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0) {
     if (error) *error = ErrnoText();
     return false;
+  }
+  return true;
+}
+
+bool DownloadContent::StartHash(StreamHash& hash, std::string* error) {
+  stream_ = &hash;
+  stream_->Reset();
+  if (dataLength_ == 0) return true;
+  if (fd_ < 0) {
+    if (error) *error = "the partial file is not open";
+    return false;
+  }
+  std::string chunk(std::size_t{1} << 16, '\0');
+  for (std::int64_t at = 0; at < dataLength_;) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::int64_t>(dataLength_ - at, chunk.size()));
+    const ssize_t n = ::pread(fd_, chunk.data(), want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error) *error = n < 0 ? ErrnoText() : "the partial file is shorter than its data";
+      return false;
+    }
+    stream_->Update(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+    at += n;
   }
   return true;
 }
@@ -171,12 +200,14 @@ bool DownloadContent::Write(std::string_view bytes, std::string* error) {
     return false;
   }
   dataLength_ += static_cast<std::int64_t>(bytes.size());
+  if (stream_) stream_->Update(bytes);
   return true;
 }
 
 bool DownloadContent::Complete(std::string* error) {
   state_ = emState::Completed;
   Close();
+  if (stream_) hash_ = stream_->Finish();
   std::error_code ec;
   // rename replaces an existing destination in one step, so readers never see it missing.
   std::filesystem::rename(tempFileFullName_, fileFullName_, ec);

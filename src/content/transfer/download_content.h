@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "src/content/transfer/stream_hash.h"
+
 namespace mossbay {
 
 // 100-nanosecond intervals since 0001-01-01 00:00:00 (the trailer's unit) for Unix seconds,
@@ -45,10 +47,16 @@ class DownloadContent {
 
   // Drops the data: a full answer replaces what was resumed.
   bool Restart(std::string* error);
+  // From now on every written byte also goes to `hash` (reset here), which must outlive this
+  // file; the data already in the file (a resumed start) is read and handed over once here.
+  bool StartHash(StreamHash& hash, std::string* error);
   // Appends and hands the bytes to the system before returning.
   bool Write(std::string_view bytes, std::string* error);
   // Closes the file and renames it over the destination.
   bool Complete(std::string* error);
+  // After Complete with hashing started: the hash of the whole file, ready once taken;
+  // otherwise no result.
+  const StreamHash::Result& Hash() const { return hash_; }
   // Closes the file: kept with a trailer of `ticks` when `keep`, deleted otherwise.
   void Fail(bool keep, std::int64_t ticks);
 
@@ -66,6 +74,8 @@ class DownloadContent {
   std::int64_t lastModified_ = 0;
   std::int64_t dataLength_ = 0;
   std::string openError_;
+  StreamHash* stream_ = nullptr;
+  StreamHash::Result hash_;
 };
 
 }  // namespace mossbay

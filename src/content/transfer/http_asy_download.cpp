@@ -32,6 +32,9 @@ std::int64_t RangeStart(const engine::HttpHeaders& headers) {
   return start;
 }
 
+// Package files run to megabytes: read and written in large pieces.
+constexpr std::size_t kReceiveBufferBytes = std::size_t{256} << 10;
+
 std::int64_t NowLocalTicks() {
   return LocalTicksFromUnixSeconds(engine::Time::WallUnixMillis() / 1000,
                                    engine::Time::WallUtcOffsetMinutes());
@@ -47,6 +50,9 @@ struct HttpAsyDownload::Core {
   std::string root;
   std::string localName;
   int timeoutMs = TIMEOUT_TIME;
+  bool hashing = false;
+  std::unique_ptr<StreamHash> streamHash;  // made on the first hashed transfer, then reused
+  StreamHash::Result contentHash;
 
   std::atomic<std::int64_t> targetLength{0};
   std::atomic<std::int64_t> length{0};
@@ -110,7 +116,9 @@ void HttpAsyDownload::Core::SendRequest(bool range) {
   request.answerTimeoutSeconds = timeoutMs / 1000.0;
   // The client stops a body that stops moving for as long as an answer may take.
   request.stallSeconds = timeoutMs / 1000.0;
-  request.freshConnection = true;
+  // The connection stays for the next file from the same server.
+  request.freshConnection = false;
+  request.receiveBufferBytes = kReceiveBufferBytes;
   if (range) {
     request.rangeStart = content->LastTimeCompletedLength();
   } else if (content->LastModified() > 0) {
@@ -192,6 +200,13 @@ bool HttpAsyDownload::Core::OnHeaders(std::uint64_t id, bool range,
 }
 
 bool HttpAsyDownload::Core::Accept(const engine::HttpResponse& head) {
+  std::string why;
+  if (hashing && !streamHash) streamHash = std::make_unique<StreamHash>();
+  if (hashing && !content->StartHash(*streamHash, &why)) {
+    LogUnexpected(why);
+    Fail(Code::DownloadError);
+    return false;
+  }
   answerAccepted = true;
   answerTicks =
       head.lastModified >= 0
@@ -302,6 +317,7 @@ void HttpAsyDownload::Core::Finish() {
       return;
     }
   }
+  if (!shortFile) contentHash = content->Hash();
   content.reset();
   running = false;
   ++requestId;
@@ -358,6 +374,7 @@ void HttpAsyDownload::Start(const std::string& root, const std::string& localNam
   core_->answerAccepted = false;
   core_->answerTicks = 0;
   core_->expectedTotal = -1;
+  core_->contentHash = {};
   core_->running = true;
   core_->Start();
 }
@@ -408,6 +425,16 @@ std::int64_t HttpAsyDownload::CompletedLength() const {
 
 std::int64_t HttpAsyDownload::TargetLength() const {
   return core_->targetLength;
+}
+
+void HttpAsyDownload::SetContentHashing(bool on) {
+  std::lock_guard<std::recursive_mutex> guard(core_->lock);
+  core_->hashing = on;
+}
+
+std::shared_future<engine::PackageHash> HttpAsyDownload::ContentHash() const {
+  std::lock_guard<std::recursive_mutex> guard(core_->lock);
+  return core_->contentHash;
 }
 
 void HttpAsyDownload::SetTimeoutForTests(int milliseconds) {

@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+
+#include "engine/assets/package_manifest.h"
 
 namespace mossbay {
 
@@ -66,6 +69,13 @@ class HttpAsyDownload {
   // Bytes received by this transfer, not counting resumed ones.
   std::int64_t CompletedLength() const;
   std::int64_t TargetLength() const;
+
+  // From the next Start on, the bytes are hashed as they reach the file (bytes resumed from an
+  // earlier attempt are read once), so the caller need not read the file again. Off by default.
+  void SetContentHashing(bool on);
+  // The hash of the file the last transfer placed, when hashing was on and it succeeded (ready
+  // soon after IsDone, on any thread); otherwise no result (not valid()).
+  std::shared_future<engine::PackageHash> ContentHash() const;
 
   // Shortens TIMEOUT_TIME for this transfer; tests only.
   void SetTimeoutForTests(int milliseconds);

@@ -104,10 +104,16 @@ TEST_P(PartialFileProtocol, EndsAsTheAnswerSays) {
   Use(server);
   HttpAsyDownload d(kBase);
   d.SetTimeoutForTests(300);
+  d.SetContentHashing(true);
   ASSERT_TRUE(Attempt(d, c.target));
 
   EXPECT_EQ(d.ErrorCode(), c.code) << HttpAsyDownload::ErrorCodeName(d.ErrorCode());
   EXPECT_EQ(ReadFile(Dest()), c.installed ? served : "old");
+  // The hash taken on the way covers exactly the placed file: resumed bytes included, bytes
+  // of a replaced partial file not.
+  const auto hash = d.ContentHash();
+  EXPECT_EQ(hash.valid(), c.installed);
+  if (hash.valid()) EXPECT_EQ(hash.get(), engine::PackageHash::OfBytes(served));
   if (c.after == After::NoPartial) {
     EXPECT_FALSE(fs::exists(Partial()));
   } else {
@@ -119,7 +125,7 @@ TEST_P(PartialFileProtocol, EndsAsTheAnswerSays) {
   EXPECT_EQ(std::holds_alternative<std::int64_t>(requests[0].ifModifiedSince),
             c.firstHasIfModifiedSince);
   EXPECT_FALSE(requests[0].rangeStart);
-  EXPECT_TRUE(requests[0].freshConnection);
+  EXPECT_FALSE(requests[0].freshConnection);
   if (c.firstHasIfModifiedSince) {
     EXPECT_EQ(std::get<std::int64_t>(requests[0].ifModifiedSince), kModified);
   }

@@ -61,8 +61,11 @@ TEST_F(LoopbackDownloadTest, ResumesAfterAClosedConnection) {
   EXPECT_EQ(partial.compare(0, 30000, body_, 0, 30000), 0);
 
   server_->ClearScripts();
+  d.SetContentHashing(true);
   ASSERT_TRUE(Attempt(d));
   EXPECT_EQ(d.ErrorCode(), Code::None);
+  ASSERT_TRUE(d.ContentHash().valid());
+  EXPECT_EQ(d.ContentHash().get(), engine::PackageHash::OfBytes(body_));
   EXPECT_EQ(d.Length(), static_cast<std::int64_t>(kSize));
   EXPECT_EQ(d.CompletedLength(), static_cast<std::int64_t>(kSize - 30000));
   EXPECT_TRUE(ReadFile(Dest()) == body_);
@@ -71,6 +74,20 @@ TEST_F(LoopbackDownloadTest, ResumesAfterAClosedConnection) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_FALSE(requests[1].ifModifiedSince.empty());
   EXPECT_EQ(requests[2].range, "bytes=30000-");
+}
+
+// Files fetched one after another from one server share one connection.
+TEST_F(LoopbackDownloadTest, KeepsTheConnectionForTheNextFile) {
+  WriteFile(temp.path() / "site" / "second.bin", "second");
+  HttpAsyDownload d(server_->Url("/"));
+  ASSERT_TRUE(Attempt(d));
+  ASSERT_EQ(d.ErrorCode(), Code::None);
+  d.Start((persistent / "dl").string(), "second.bin", 0, nullptr, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return d.IsDone(); }, 30));
+  ASSERT_EQ(d.ErrorCode(), Code::None);
+  const auto requests = server_->Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].remotePort, requests[1].remotePort);
 }
 
 // Failures on the wire are never reported as success, and nothing reaches the destination.
