@@ -127,6 +127,7 @@ TEST_F(LuaOwners, StartUpErrorsAreLoggedWithChunkAndLine) {
     WriteFile(builtin / "LuaScripts/CommonMain.lua.txt", c.commonMain);
     WriteFile(builtin / "LuaScripts/GameMain.lua.txt", c.gameMain);
     engine::Resources::Collect();  // forget the texts of the last case
+    Frames(2);  // restarts in frames running would count as a restart loop
     log.lines.clear();
     LuaManager::Instance()->Restart();
     EXPECT_TRUE(Logged("Lua exception : "));
