@@ -45,6 +45,20 @@ namespace mossbay::script_api {
 
 namespace {
 
+// nil, an empty table and an empty string count as empty; the argument is read without its
+// metamethods.
+bool IsEmptyValue(lua_State* L) {
+  bool empty = lua_isnoneornil(L, 1);
+  if (lua_istable(L, 1)) {
+    lua_pushnil(L);
+    empty = lua_next(L, 1) == 0;
+  } else if (lua_type(L, 1) == LUA_TSTRING) {
+    empty = lua_rawlen(L, 1) == 0;
+  }
+  lua_settop(L, 0);
+  return empty;
+}
+
 void InstallExtensions(engine::LuaEnv& env) {
   using X = ORVEL::Extensions;
   env.Expose("ORVEL.Extensions")
@@ -81,34 +95,13 @@ void InstallExtensions(engine::LuaEnv& env) {
             return 1;
           },
           engine::LuaSig("(list: any[]) -> any"))
-      // nil, an empty table and an empty string count as empty.
       .Function(
           "IsEmpty",
-          [](lua_State* L) -> int {
-            bool empty = lua_isnoneornil(L, 1);
-            if (lua_istable(L, 1)) {
-              lua_pushnil(L);
-              empty = lua_next(L, 1) == 0;
-            } else if (lua_type(L, 1) == LUA_TSTRING) {
-              empty = lua_rawlen(L, 1) == 0;
-            }
-            lua_settop(L, 0);
-            return Push(L, empty);
-          },
+          [](lua_State* L) -> int { return Push(L, IsEmptyValue(L)); },
           engine::LuaSig("(value: any) -> boolean"))
       .Function(
           "IsNotEmpty",
-          [](lua_State* L) -> int {
-            bool empty = lua_isnoneornil(L, 1);
-            if (lua_istable(L, 1)) {
-              lua_pushnil(L);
-              empty = lua_next(L, 1) == 0;
-            } else if (lua_type(L, 1) == LUA_TSTRING) {
-              empty = lua_rawlen(L, 1) == 0;
-            }
-            lua_settop(L, 0);
-            return Push(L, !empty);
-          },
+          [](lua_State* L) -> int { return Push(L, !IsEmptyValue(L)); },
           engine::LuaSig("(value: any) -> boolean"));
   // DistinctBy takes a key function, which only Lua can call: written in Lua over the array.
   env.Run(R"(
