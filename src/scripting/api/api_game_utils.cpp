@@ -138,78 +138,108 @@ void InstallEnumerations(engine::LuaEnv& env) {
 void InstallObjects(engine::LuaEnv& env) {
   env.Expose("GameUtils")
       // (obj, active) or (parent, objName, active).
-      .Function("ActiveGameObject",
-                [](lua_State* L) -> int {
-                  if (lua_type(L, 2) == LUA_TSTRING) {
-                    G::ActiveGameObject(ObjectArg(L, 1), Arg<S>(L, 2), Arg<bool>(L, 3));
-                  } else {
-                    G::ActiveGameObject(ObjectArg(L, 1), Arg<bool>(L, 2));
-                  }
-                  return 0;
-                })
-      .Function("LuaDestroy",
-                [](lua_State* L) -> int {
-                  if (!engine::lua_detail::ToObject(L, 1, false).live()) return 0;
-                  if (auto kept = engine::lua_detail::ToKeptObject(L, 1)) {
-                    engine::DestroyAsset(kept);
-                  } else {
-                    G::LuaDestroy(engine::lua_detail::ToLiveObject(L, 1));
-                  }
-                  return 0;
-                })
-      .Function("FindGameObjectByName",
-                [](lua_State* L) -> int {
-                  return Push(
-                      L, G::FindGameObjectByName(ObjectArg(L, 1), Arg<S>(L, 2), Opt<S>(L, 3, "/")));
-                })
-      .Function("FindGameObjectStartWith",
-                [](lua_State* L) -> int {
-                  return Push(L, G::FindGameObjectStartWith(
-                                     ObjectArg(L, 1), Arg<S>(L, 2),
-                                     Opt<G::StringSearchType>(L, 3, G::StringSearchType::StartWith),
-                                     Opt<S>(L, 4, "/")));
-                })
-      .Function("World2Location",
-                [](lua_State* L) -> int {
-                  return Push(L, G::World2Location(TransformArg(L, 1), Arg<Vec3>(L, 2),
-                                                   Opt<bool>(L, 3, false)));
-                })
+      .Function(
+          "ActiveGameObject",
+          [](lua_State* L) -> int {
+            if (lua_type(L, 2) == LUA_TSTRING) {
+              G::ActiveGameObject(ObjectArg(L, 1), Arg<S>(L, 2), Arg<bool>(L, 3));
+            } else {
+              G::ActiveGameObject(ObjectArg(L, 1), Arg<bool>(L, 2));
+            }
+            return 0;
+          },
+          engine::LuaSig(
+              "(obj?: SceneObject|Transform, nameOrActive: string|boolean, active?: boolean)"))
+      .Function(
+          "LuaDestroy",
+          [](lua_State* L) -> int {
+            if (!engine::lua_detail::ToObject(L, 1, false).live()) return 0;
+            if (auto kept = engine::lua_detail::ToKeptObject(L, 1)) {
+              engine::DestroyAsset(kept);
+            } else {
+              G::LuaDestroy(engine::lua_detail::ToLiveObject(L, 1));
+            }
+            return 0;
+          },
+          engine::LuaSig("(obj?: Object)"))
+      .Function(
+          "FindGameObjectByName",
+          [](lua_State* L) -> int {
+            return Push(L,
+                        G::FindGameObjectByName(ObjectArg(L, 1), Arg<S>(L, 2), Opt<S>(L, 3, "/")));
+          },
+          engine::LuaSig(
+              "(parent?: SceneObject|Transform, path: string, separator?: string) -> SceneObject?"))
+      .Function(
+          "FindGameObjectStartWith",
+          [](lua_State* L) -> int {
+            return Push(L, G::FindGameObjectStartWith(
+                               ObjectArg(L, 1), Arg<S>(L, 2),
+                               Opt<G::StringSearchType>(L, 3, G::StringSearchType::StartWith),
+                               Opt<S>(L, 4, "/")));
+          },
+          engine::LuaSig("(parent?: SceneObject|Transform, path: string, searchType?: integer, "
+                         "separator?: string) -> SceneObject?"))
+      .Function(
+          "World2Location",
+          [](lua_State* L) -> int {
+            return Push(
+                L, G::World2Location(TransformArg(L, 1), Arg<Vec3>(L, 2), Opt<bool>(L, 3, false)));
+          },
+          engine::LuaSig("(tf?: SceneObject|Transform, world: Vec3, selfSpace?: boolean) -> Vec3"))
       // (tf): its world position; (tf, point, self?): the point in world space.
-      .Function("Location2World",
-                [](lua_State* L) -> int {
-                  if (lua_isnoneornil(L, 2)) return Push(L, G::Location2World(TransformArg(L, 1)));
-                  return Push(L, G::Location2World(TransformArg(L, 1), Arg<Vec3>(L, 2),
-                                                   Opt<bool>(L, 3, false)));
-                })
+      .Function(
+          "Location2World",
+          [](lua_State* L) -> int {
+            if (lua_isnoneornil(L, 2)) return Push(L, G::Location2World(TransformArg(L, 1)));
+            return Push(
+                L, G::Location2World(TransformArg(L, 1), Arg<Vec3>(L, 2), Opt<bool>(L, 3, false)));
+          },
+          engine::LuaSig(
+              "(tf?: SceneObject|Transform, locationPosition?: Vec3, selfSpace?: boolean) -> Vec3"))
       .Function("GetTGUIScreenPoint",
                 [](Vec3 direction) { return G::GetTGUIScreenPoint(direction); })
-      .Function("CopyTransform",
-                [](lua_State* L) -> int {
-                  G::CopyTransform(TransformArg(L, 1), TransformArg(L, 2), Opt<bool>(L, 3, true));
-                  return 0;
-                })
-      .Function("OnlySetOneTransform",
-                [](lua_State* L) -> int {
-                  return Push(L, G::OnlySetOneTransform(TransformArg(L, 1), Arg<float>(L, 2),
-                                                        Opt<G::PointType>(L, 3, G::PointType::x)));
-                })
-      .Function("OnlySetXYTransform",
-                [](lua_State* L) -> int {
-                  return Push(L, G::OnlySetXYTransform(Arg<float>(L, 1), Arg<float>(L, 2),
-                                                       TransformArg(L, 3)));
-                })
-      .Function("OnlyAddXYTransform",
-                [](lua_State* L) -> int {
-                  return Push(L, G::OnlyAddXYTransform(Arg<float>(L, 1), Arg<float>(L, 2),
-                                                       TransformArg(L, 3)));
-                })
-      .Function("GetParentTreeScale",
-                [](lua_State* L) -> int {
-                  return Push(L, G::GetParentTreeScale(TransformArg(L, 1), TransformArg(L, 2)));
-                })
-      .Function("GetParentTreeEulerAngles", [](lua_State* L) -> int {
-        return Push(L, G::GetParentTreeEulerAngles(TransformArg(L, 1), TransformArg(L, 2)));
-      });
+      .Function(
+          "CopyTransform",
+          [](lua_State* L) -> int {
+            G::CopyTransform(TransformArg(L, 1), TransformArg(L, 2), Opt<bool>(L, 3, true));
+            return 0;
+          },
+          engine::LuaSig(
+              "(to?: SceneObject|Transform, from?: SceneObject|Transform, isLocal?: boolean)"))
+      .Function(
+          "OnlySetOneTransform",
+          [](lua_State* L) -> int {
+            return Push(L, G::OnlySetOneTransform(TransformArg(L, 1), Arg<float>(L, 2),
+                                                  Opt<G::PointType>(L, 3, G::PointType::x)));
+          },
+          engine::LuaSig("(go?: SceneObject|Transform, f: number, t?: integer) -> Vec3"))
+      .Function(
+          "OnlySetXYTransform",
+          [](lua_State* L) -> int {
+            return Push(
+                L, G::OnlySetXYTransform(Arg<float>(L, 1), Arg<float>(L, 2), TransformArg(L, 3)));
+          },
+          engine::LuaSig("(x: number, y: number, obj?: SceneObject|Transform) -> Vec3"))
+      .Function(
+          "OnlyAddXYTransform",
+          [](lua_State* L) -> int {
+            return Push(
+                L, G::OnlyAddXYTransform(Arg<float>(L, 1), Arg<float>(L, 2), TransformArg(L, 3)));
+          },
+          engine::LuaSig("(x: number, y: number, obj?: SceneObject|Transform) -> Vec3"))
+      .Function(
+          "GetParentTreeScale",
+          [](lua_State* L) -> int {
+            return Push(L, G::GetParentTreeScale(TransformArg(L, 1), TransformArg(L, 2)));
+          },
+          engine::LuaSig("(go?: SceneObject|Transform, parent?: SceneObject|Transform) -> Vec3"))
+      .Function(
+          "GetParentTreeEulerAngles",
+          [](lua_State* L) -> int {
+            return Push(L, G::GetParentTreeEulerAngles(TransformArg(L, 1), TransformArg(L, 2)));
+          },
+          engine::LuaSig("(go?: SceneObject|Transform, parent?: SceneObject|Transform) -> Vec3"));
 }
 
 G::TrimSelection TrimArgs(lua_State* L) {
@@ -223,94 +253,121 @@ void InstallVectors(engine::LuaEnv& env) {
                 [](Vec3 a, Vec3 b) { return G::LuaVector3MulVector3(a, b); })
       .Function("VectorMulVector1st", [](Vec4 a, Vec4 b) { return G::VectorMulVector1st(a, b); })
       .Function("VectorDivVector1st", [](Vec4 a, Vec4 b) { return G::VectorDivVector1st(a, b); })
-      .Function("OnlySetVectorOne",
-                [](lua_State* L) -> int {
-                  return Push(L, G::OnlySetVectorOne(Arg<float>(L, 1), Arg<Vec4>(L, 2),
-                                                     Opt<G::PointType>(L, 3, G::PointType::x)));
-                })
+      .Function(
+          "OnlySetVectorOne",
+          [](lua_State* L) -> int {
+            return Push(L, G::OnlySetVectorOne(Arg<float>(L, 1), Arg<Vec4>(L, 2),
+                                               Opt<G::PointType>(L, 3, G::PointType::x)));
+          },
+          engine::LuaSig("(f: number, old: Vec4, t?: integer) -> Vec4"))
       .Function("OnlySetVectorXY",
                 [](float x, float y, Vec4 old) { return G::OnlySetVectorXY(x, y, old); })
       .Function(
           "VectorTrim1",
-          [](lua_State* L) -> int { return Push(L, G::VectorTrim1(Arg<Vec4>(L, 1), TrimArgs(L))); })
+          [](lua_State* L) -> int { return Push(L, G::VectorTrim1(Arg<Vec4>(L, 1), TrimArgs(L))); },
+          engine::LuaSig("(old: Vec4, x?: boolean, y?: boolean, z?: boolean, w?: boolean) -> Vec4"))
       .Function(
           "VectorTrim2",
-          [](lua_State* L) -> int { return Push(L, G::VectorTrim2(Arg<Vec4>(L, 1), TrimArgs(L))); })
-      .Function("VectorTrim3", [](lua_State* L) -> int {
-        return Push(L, G::VectorTrim3(Arg<Vec4>(L, 1), TrimArgs(L)));
-      });
+          [](lua_State* L) -> int { return Push(L, G::VectorTrim2(Arg<Vec4>(L, 1), TrimArgs(L))); },
+          engine::LuaSig("(old: Vec4, x?: boolean, y?: boolean, z?: boolean, w?: boolean) -> Vec4"))
+      .Function(
+          "VectorTrim3",
+          [](lua_State* L) -> int { return Push(L, G::VectorTrim3(Arg<Vec4>(L, 1), TrimArgs(L))); },
+          engine::LuaSig(
+              "(old: Vec4, x?: boolean, y?: boolean, z?: boolean, w?: boolean) -> Vec4"));
 }
 
 constexpr const char* kNoCamera = "GameUtils: the screen helpers need a main camera";
 
 void InstallScreen(engine::LuaEnv& env) {
   env.Expose("GameUtils")
-      .Function("GetBottomLeft",
-                [](lua_State* L) -> int {
-                  return Push(L, Required(G::GetBottomLeft(TransformArg(L, 1)), kNoCamera));
-                })
-      .Function("GetTopRight",
-                [](lua_State* L) -> int {
-                  return Push(L, Required(G::GetTopRight(TransformArg(L, 1)), kNoCamera));
-                })
-      .Function("GetScreenPoint2D",
-                [](lua_State* L) -> int {
-                  return Push(L, Required(G::GetScreenPoint2D(Opt<float>(L, 1, 0.5f),
-                                                              Opt<float>(L, 2, 0.5f)),
-                                          kNoCamera));
-                })
-      .Function("SetTransformOutScreen2D",
-                [](lua_State* L) -> int {
-                  return Push(L, Required(G::SetTransformOutScreen2D(
-                                              TransformArg(L, 1), Arg<float>(L, 2),
-                                              Arg<float>(L, 3), Arg<AnchorType>(L, 4),
-                                              Opt<Vec3>(L, 5, Vec3{0}), Opt<bool>(L, 6, true)),
-                                          "GameUtils.SetTransformOutScreen2D: no object"));
-                })
-      .Function("SetTransformOutScreenByParent2D",
-                [](lua_State* L) -> int {
-                  if (!G::SetTransformOutScreenByParent2D(
-                          TransformArg(L, 1), TransformArg(L, 2), Arg<float>(L, 3),
-                          Arg<float>(L, 4), Arg<AnchorType>(L, 5), Opt<Vec3>(L, 6, Vec3{0}))) {
-                    throw std::runtime_error(kNoCamera);
-                  }
-                  return 0;
-                })
+      .Function(
+          "GetBottomLeft",
+          [](lua_State* L) -> int {
+            return Push(L, Required(G::GetBottomLeft(TransformArg(L, 1)), kNoCamera));
+          },
+          engine::LuaSig("(obj?: SceneObject|Transform) -> Vec3"))
+      .Function(
+          "GetTopRight",
+          [](lua_State* L) -> int {
+            return Push(L, Required(G::GetTopRight(TransformArg(L, 1)), kNoCamera));
+          },
+          engine::LuaSig("(obj?: SceneObject|Transform) -> Vec3"))
+      .Function(
+          "GetScreenPoint2D",
+          [](lua_State* L) -> int {
+            return Push(
+                L, Required(G::GetScreenPoint2D(Opt<float>(L, 1, 0.5f), Opt<float>(L, 2, 0.5f)),
+                            kNoCamera));
+          },
+          engine::LuaSig("(x?: number, y?: number) -> Vec2"))
+      .Function(
+          "SetTransformOutScreen2D",
+          [](lua_State* L) -> int {
+            return Push(L, Required(G::SetTransformOutScreen2D(
+                                        TransformArg(L, 1), Arg<float>(L, 2), Arg<float>(L, 3),
+                                        Arg<AnchorType>(L, 4), Opt<Vec3>(L, 5, Vec3{0}),
+                                        Opt<bool>(L, 6, true)),
+                                    "GameUtils.SetTransformOutScreen2D: no object"));
+          },
+          engine::LuaSig("(tf?: SceneObject|Transform, width: number, height: number, anchor: "
+                         "integer, offset?: Vec3, set?: boolean) -> Vec3"))
+      .Function(
+          "SetTransformOutScreenByParent2D",
+          [](lua_State* L) -> int {
+            if (!G::SetTransformOutScreenByParent2D(
+                    TransformArg(L, 1), TransformArg(L, 2), Arg<float>(L, 3), Arg<float>(L, 4),
+                    Arg<AnchorType>(L, 5), Opt<Vec3>(L, 6, Vec3{0}))) {
+              throw std::runtime_error(kNoCamera);
+            }
+            return 0;
+          },
+          engine::LuaSig("(tf?: SceneObject|Transform, parent?: SceneObject|Transform, width: "
+                         "number, height: number, anchorScreen: integer, offset?: Vec3)"))
       // (center, length, height, list?) or (center, distance, list?): answers the list.
-      .Function("Get9Position2D", [](lua_State* L) -> int {
-        std::vector<Vec3> points;
-        if (lua_type(L, 2) == LUA_TNUMBER) {
-          G::Get9Position2D(Arg<Vec3>(L, 1), Arg<float>(L, 2), Arg<float>(L, 3), points);
-          return FillList(L, 4, points);
-        }
-        G::Get9Position2D(Arg<Vec3>(L, 1), Arg<Vec3>(L, 2), points);
-        return FillList(L, 3, points);
-      });
+      .Function(
+          "Get9Position2D",
+          [](lua_State* L) -> int {
+            std::vector<Vec3> points;
+            if (lua_type(L, 2) == LUA_TNUMBER) {
+              G::Get9Position2D(Arg<Vec3>(L, 1), Arg<float>(L, 2), Arg<float>(L, 3), points);
+              return FillList(L, 4, points);
+            }
+            G::Get9Position2D(Arg<Vec3>(L, 1), Arg<Vec3>(L, 2), points);
+            return FillList(L, 3, points);
+          },
+          engine::LuaSig("(center: Vec3, lengthOrDistance: number|Vec3, heightOrList?: "
+                         "number|Vec3[], list?: Vec3[]) -> Vec3[]"));
 }
 
 void InstallText(engine::LuaEnv& env) {
   env.Expose("GameUtils")
       // (str, list?): every run, answered as the list; (str, index, positive?): one run.
-      .Function("GetStringNumber",
-                [](lua_State* L) -> int {
-                  if (lua_type(L, 2) == LUA_TNUMBER) {
-                    return Push(
-                        L, G::GetStringNumber(Arg<S>(L, 1), Arg<int>(L, 2), Opt<bool>(L, 3, true)));
-                  }
-                  std::vector<S> runs;
-                  G::GetStringNumber(Arg<S>(L, 1), runs);
-                  return FillList(L, 2, runs);
-                })
+      .Function(
+          "GetStringNumber",
+          [](lua_State* L) -> int {
+            if (lua_type(L, 2) == LUA_TNUMBER) {
+              return Push(L,
+                          G::GetStringNumber(Arg<S>(L, 1), Arg<int>(L, 2), Opt<bool>(L, 3, true)));
+            }
+            std::vector<S> runs;
+            G::GetStringNumber(Arg<S>(L, 1), runs);
+            return FillList(L, 2, runs);
+          },
+          engine::LuaSig("(str: string, indexOrList?: integer|string[], positive?: boolean) -> "
+                         "string|string[]"))
       .Function("GetStringFristNumber", [](S str) { return G::GetStringFristNumber(str); })
       .Function("GetStringLastNumber", [](S str) { return G::GetStringLastNumber(str); })
       // Appends to the list and answers it; nothing without a list.
-      .Function("DisassembleString",
-                [](lua_State* L) -> int {
-                  if (lua_isnoneornil(L, 2)) return 0;
-                  std::vector<S> fields;
-                  G::DisassembleString(Arg<S>(L, 1), fields, Opt<S>(L, 3, ","));
-                  return FillList(L, 2, fields, true);
-                })
+      .Function(
+          "DisassembleString",
+          [](lua_State* L) -> int {
+            if (lua_isnoneornil(L, 2)) return 0;
+            std::vector<S> fields;
+            G::DisassembleString(Arg<S>(L, 1), fields, Opt<S>(L, 3, ","));
+            return FillList(L, 2, fields, true);
+          },
+          engine::LuaSig("(str: string, list?: string[], separator?: string) -> string[]?"))
       .Function("String2Vector3",
                 [](S text) {
                   return Required(G::String2Vector3(text),
@@ -326,10 +383,12 @@ constexpr const char* kBadDate = "GameUtils: impossible date";
 
 void InstallDates(engine::LuaEnv& env) {
   env.Expose("GameUtils")
-      .Function("DateTime2String",
-                [](lua_State* L) -> int {
-                  return Push(L, Required(G::DateTime2String(DateTimeArg(L, 1)), kBadDate));
-                })
+      .Function(
+          "DateTime2String",
+          [](lua_State* L) -> int {
+            return Push(L, Required(G::DateTime2String(DateTimeArg(L, 1)), kBadDate));
+          },
+          engine::LuaSig("(dateTime: table) -> string"))
       .Function("LuaGetCurDate", [] { return G::LuaGetCurDate(); })
       .Function("LuaGetDateSubtract",
                 [](int cy, int cm, int cd, int ly, int lm, int ld) {
@@ -355,9 +414,12 @@ void InstallNumbers(engine::LuaEnv& env) {
                 [](int number) {
                   return Required(G::RandomInt(number), "GameUtils.RandomInt: negative number");
                 })
-      .Function("GetRad2D", [](lua_State* L) -> int {
-        return Push(L, G::GetRad2D(TransformArg(L, 1), TransformArg(L, 2)));
-      });
+      .Function(
+          "GetRad2D",
+          [](lua_State* L) -> int {
+            return Push(L, G::GetRad2D(TransformArg(L, 1), TransformArg(L, 2)));
+          },
+          engine::LuaSig("(go1?: SceneObject|Transform, go2?: SceneObject|Transform) -> Vec2"));
   using R = G::NumberRange;
   env.ExposeRecord<R>("GameUtils.NumberRange")
       .Field("m_min", &R::m_min)
@@ -366,10 +428,14 @@ void InstallNumbers(engine::LuaEnv& env) {
       .Method("FixMaxAndMin", [](R* r) { CheckRecord(r)->FixMaxAndMin(); })
       .Function("GetRandomSeed", [] { return R::GetRandomSeed(); })
       // New() or New(min, max).
-      .Function("New", [](lua_State* L) -> int {
-        if (lua_isnoneornil(L, 1) && lua_isnoneornil(L, 2)) return Push(L, std::make_shared<R>());
-        return Push(L, std::make_shared<R>(Arg<float>(L, 1), Arg<float>(L, 2)));
-      });
+      .Function(
+          "New",
+          [](lua_State* L) -> int {
+            if (lua_isnoneornil(L, 1) && lua_isnoneornil(L, 2))
+              return Push(L, std::make_shared<R>());
+            return Push(L, std::make_shared<R>(Arg<float>(L, 1), Arg<float>(L, 2)));
+          },
+          engine::LuaSig("(min?: number, max?: number) -> GameUtils.NumberRange"));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ using S = std::string;
 void InstallCamera(engine::LuaEnv& env) {
   auto cam = env.ExposeType<Camera>("Camera");
   cam.Function("Main", [] { return Camera::Main(); })
-      .Function("AllCameras", [](lua_State* L) -> int { return Push(L, Camera::AllCameras()); });
+      .Function(
+          "AllCameras", [](lua_State* L) -> int { return Push(L, Camera::AllCameras()); },
+          engine::LuaSig("() -> Camera[]"));
   cam.Property(
          "orthographic", [](Camera* c) { return c->orthographic; },
          [](Camera* c, bool v) { c->orthographic = v; })
@@ -70,7 +72,8 @@ void InstallCamera(engine::LuaEnv& env) {
           [](lua_State* L) -> int {
             Arg<Camera*>(L, 1)->targetTexture = Arg<std::shared_ptr<RenderTexture>>(L, 2);
             return 0;
-          })
+          },
+          engine::LuaSig("RenderTexture?"))
       .Method("Render", [](Camera* c) { c->Render(); })
       .Method("WorldToScreenPoint", [](Camera* c, Vec3 p) { return c->WorldToScreenPoint(p); })
       .Method("ScreenToWorldPoint", [](Camera* c, Vec3 p) { return c->ScreenToWorldPoint(p); })
@@ -92,7 +95,8 @@ void InstallRenderers(engine::LuaEnv& env) {
           [](lua_State* L) -> int {
             Arg<Renderer*>(L, 1)->SetMaterial(Arg<std::shared_ptr<Material>>(L, 2));
             return 0;
-          })
+          },
+          engine::LuaSig("Material?"))
       .Property(
           "sortingLayerName", [](Renderer* r) { return r->sortingLayerName(); },
           [](Renderer* r, S name) { r->SetSortingLayerName(name); })
@@ -108,7 +112,8 @@ void InstallRenderers(engine::LuaEnv& env) {
           [](lua_State* L) -> int {
             Arg<SpriteRenderer*>(L, 1)->SetSprite(Arg<std::shared_ptr<engine::Sprite>>(L, 2));
             return 0;
-          })
+          },
+          engine::LuaSig("Sprite?"))
       .Property(
           "color", [](SpriteRenderer* r) { return r->color(); },
           [](SpriteRenderer* r, Color c) { r->SetColor(c); })
@@ -125,14 +130,17 @@ void InstallRenderers(engine::LuaEnv& env) {
           [](lua_State* L) -> int {
             Arg<MeshRenderer*>(L, 1)->SetMesh(Arg<std::shared_ptr<Mesh>>(L, 2));
             return 0;
-          });
+          },
+          engine::LuaSig("Mesh?"));
   using engine::LineRenderer;
   env.ExposeType<LineRenderer>("LineRenderer")
       .Property("positionCount", [](LineRenderer* r) { return r->positionCount(); })
       .Method("SetPositions",
               [](LineRenderer* r, std::vector<Vec3> points) { r->SetPositions(std::move(points)); })
-      .Method("GetPositions",
-              [](lua_State* L) -> int { return Push(L, Arg<LineRenderer*>(L, 1)->positions()); })
+      .Method(
+          "GetPositions",
+          [](lua_State* L) -> int { return Push(L, Arg<LineRenderer*>(L, 1)->positions()); },
+          engine::LuaSig("() -> Vec3[]"))
       .Method("SetPosition", [](LineRenderer* r, int i, Vec3 p) { r->SetPosition(i, p); })
       .Property(
           "startWidth", [](LineRenderer* r) { return r->startWidth; },
@@ -162,7 +170,8 @@ void InstallRenderers(engine::LuaEnv& env) {
           [](lua_State* L) -> int {
             Arg<TextRenderer*>(L, 1)->font = Arg<std::shared_ptr<engine::Font>>(L, 2);
             return 0;
-          })
+          },
+          engine::LuaSig("Asset?"))
       .Property(
           "fontSize", [](TextRenderer* r) { return r->fontSize; },
           [](TextRenderer* r, int v) { r->fontSize = v; })
@@ -183,9 +192,10 @@ void InstallRenderers(engine::LuaEnv& env) {
 
 void InstallMaterial(engine::LuaEnv& env) {
   auto mat = env.ExposeType<Material>("Material");
-  mat.Function("Create", [](lua_State* L) -> int {
-    return Push(L, std::make_shared<Material>(Arg<S>(L, 1)));
-  });
+  mat.Function(
+      "Create",
+      [](lua_State* L) -> int { return Push(L, std::make_shared<Material>(Arg<S>(L, 1))); },
+      engine::LuaSig("(shader: string) -> Material"));
   mat.Property(
          "shader", [](Material* m) { return m->shader(); },
          [](Material* m, S shader) { m->SetShader(std::move(shader)); })
@@ -201,7 +211,8 @@ void InstallMaterial(engine::LuaEnv& env) {
           [](lua_State* L) -> int {
             Arg<Material*>(L, 1)->SetMainTexture(Arg<std::shared_ptr<engine::Texture>>(L, 2));
             return 0;
-          })
+          },
+          engine::LuaSig("Texture?"))
       .Method("HasProperty", [](Material* m, S name) { return m->HasProperty(name); })
       .Method("SetFloat", [](Material* m, S name, float v) { m->SetFloat(name, v); })
       .Method("GetFloat", [](Material* m, S name) { return m->GetFloat(name); })
@@ -210,37 +221,45 @@ void InstallMaterial(engine::LuaEnv& env) {
       .Method("SetVector", [](Material* m, S name, engine::Vec4 v) { m->SetVector(name, v); })
       .Method("GetVector", [](Material* m, S name) { return m->GetVector(name); })
       // A texture or a render texture.
-      .Method("SetTexture", [](lua_State* L) -> int {
-        Material* m = Arg<Material*>(L, 1);
-        const S name = Arg<S>(L, 2);
-        std::shared_ptr<engine::Object> obj = engine::lua_detail::ToKeptObject(L, 3);
-        if (auto rt = std::dynamic_pointer_cast<RenderTexture>(obj)) {
-          m->SetTexture(name, rt);
-        } else if (auto tex = std::dynamic_pointer_cast<engine::Texture>(obj); tex || !obj) {
-          m->SetTexture(name, tex);
-        } else {
-          throw engine::LuaArgError("SetTexture takes a texture or a render texture");
-        }
-        return 0;
-      });
+      .Method(
+          "SetTexture",
+          [](lua_State* L) -> int {
+            Material* m = Arg<Material*>(L, 1);
+            const S name = Arg<S>(L, 2);
+            std::shared_ptr<engine::Object> obj = engine::lua_detail::ToKeptObject(L, 3);
+            if (auto rt = std::dynamic_pointer_cast<RenderTexture>(obj)) {
+              m->SetTexture(name, rt);
+            } else if (auto tex = std::dynamic_pointer_cast<engine::Texture>(obj); tex || !obj) {
+              m->SetTexture(name, tex);
+            } else {
+              throw engine::LuaArgError("SetTexture takes a texture or a render texture");
+            }
+            return 0;
+          },
+          engine::LuaSig("(name: string, texture?: Texture|RenderTexture)"));
 }
 
 void InstallMesh(engine::LuaEnv& env) {
   auto mesh = env.ExposeType<Mesh>("Mesh");
-  mesh.Function("Create", [](lua_State* L) -> int { return Push(L, std::make_shared<Mesh>()); });
+  mesh.Function(
+      "Create", [](lua_State* L) -> int { return Push(L, std::make_shared<Mesh>()); },
+      engine::LuaSig("() -> Mesh"));
   mesh.Property(
           "vertices", [](lua_State* L) -> int { return Push(L, Arg<Mesh*>(L, 1)->vertices()); },
-          [](Mesh* m, std::vector<Vec3> v) { m->SetVertices(std::move(v)); })
+          [](Mesh* m, std::vector<Vec3> v) { m->SetVertices(std::move(v)); },
+          engine::LuaSig("Vec3[]"))
       .Property(
           "uv", [](lua_State* L) -> int { return Push(L, Arg<Mesh*>(L, 1)->uv()); },
-          [](Mesh* m, std::vector<engine::Vec2> v) { m->SetUv(std::move(v)); })
+          [](Mesh* m, std::vector<engine::Vec2> v) { m->SetUv(std::move(v)); },
+          engine::LuaSig("Vec2[]"))
       .Property(
           "colors", [](lua_State* L) -> int { return Push(L, Arg<Mesh*>(L, 1)->colors()); },
-          [](Mesh* m, std::vector<Color> v) { m->SetColors(std::move(v)); })
+          [](Mesh* m, std::vector<Color> v) { m->SetColors(std::move(v)); },
+          engine::LuaSig("Color[]"))
       // Indices are 0-based; a list with an index out of range is refused (logged).
       .Property(
           "triangles", [](lua_State* L) -> int { return Push(L, Arg<Mesh*>(L, 1)->triangles()); },
-          [](Mesh* m, std::vector<int> v) { m->SetTriangles(v); })
+          [](Mesh* m, std::vector<int> v) { m->SetTriangles(v); }, engine::LuaSig("integer[]"))
       .Property("bounds", [](Mesh* m) { return m->bounds(); })
       .Property("vertexCount", [](Mesh* m) { return static_cast<int>(m->vertices().size()); })
       .Method("SetTriangles",
@@ -252,41 +271,54 @@ void InstallMesh(engine::LuaEnv& env) {
 
 void InstallRenderTexture(engine::LuaEnv& env) {
   auto rt = env.ExposeType<RenderTexture>("RenderTexture");
-  rt.Function("Create",
-              [](lua_State* L) -> int {
-                return Push(
-                    L, RenderTexture::Create(Arg<int>(L, 1), Arg<int>(L, 2), Opt<int>(L, 3, 24)));
-              })
-      .Function("GetTemporary",
-                [](lua_State* L) -> int {
-                  return Push(L, RenderTexture::GetTemporary(Arg<int>(L, 1), Arg<int>(L, 2),
-                                                             Opt<int>(L, 3, 24)));
-                })
-      .Function("ReleaseTemporary",
-                [](lua_State* L) -> int {
-                  RenderTexture::ReleaseTemporary(Arg<std::shared_ptr<RenderTexture>>(L, 1));
-                  return 0;
-                })
-      .Function("SetActive",
-                [](lua_State* L) -> int {
-                  RenderTexture::SetActive(Arg<RenderTexture*>(L, 1));
-                  return 0;
-                })
+  rt.Function(
+        "Create",
+        [](lua_State* L) -> int {
+          return Push(L, RenderTexture::Create(Arg<int>(L, 1), Arg<int>(L, 2), Opt<int>(L, 3, 24)));
+        },
+        engine::LuaSig("(width: integer, height: integer, depthBits?: integer) -> RenderTexture?"))
+      .Function(
+          "GetTemporary",
+          [](lua_State* L) -> int {
+            return Push(
+                L, RenderTexture::GetTemporary(Arg<int>(L, 1), Arg<int>(L, 2), Opt<int>(L, 3, 24)));
+          },
+          engine::LuaSig(
+              "(width: integer, height: integer, depthBits?: integer) -> RenderTexture?"))
+      .Function(
+          "ReleaseTemporary",
+          [](lua_State* L) -> int {
+            RenderTexture::ReleaseTemporary(Arg<std::shared_ptr<RenderTexture>>(L, 1));
+            return 0;
+          },
+          engine::LuaSig("(texture?: RenderTexture)"))
+      .Function(
+          "SetActive",
+          [](lua_State* L) -> int {
+            RenderTexture::SetActive(Arg<RenderTexture*>(L, 1));
+            return 0;
+          },
+          engine::LuaSig("(texture?: RenderTexture)"))
       .Function("Active", [] { return RenderTexture::Active(); })
       // ReadPixels(texture, rect, destX?, destY?): from the active target into the texture.
-      .Function("ReadPixels", [](lua_State* L) -> int {
-        auto* tex = Arg<engine::Texture*>(L, 1);
-        if (!tex) throw engine::LuaArgError("ReadPixels needs a texture");
-        return Push(L, RenderTexture::ReadPixels(*tex, Arg<engine::Rect>(L, 2), Opt<int>(L, 3, 0),
-                                                 Opt<int>(L, 4, 0)));
-      });
+      .Function(
+          "ReadPixels",
+          [](lua_State* L) -> int {
+            auto* tex = Arg<engine::Texture*>(L, 1);
+            if (!tex) throw engine::LuaArgError("ReadPixels needs a texture");
+            return Push(L, RenderTexture::ReadPixels(*tex, Arg<engine::Rect>(L, 2),
+                                                     Opt<int>(L, 3, 0), Opt<int>(L, 4, 0)));
+          },
+          engine::LuaSig(
+              "(texture: Texture, source: Rect, destX?: integer, destY?: integer) -> boolean"));
   rt.Property("width", [](RenderTexture* r) {
       return r->width();
     }).Property("height", [](RenderTexture* r) { return r->height(); });
   env.Expose("SortingLayers")
       .Function("Define", [](std::vector<S> names) { engine::SortingLayers::Define(names); })
-      .Function("Names",
-                [](lua_State* L) -> int { return Push(L, engine::SortingLayers::Names()); })
+      .Function(
+          "Names", [](lua_State* L) -> int { return Push(L, engine::SortingLayers::Names()); },
+          engine::LuaSig("() -> string[]"))
       .Function("OrderOf", [](S name) { return engine::SortingLayers::OrderOf(name); });
 }
 
