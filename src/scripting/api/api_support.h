@@ -80,7 +80,7 @@ struct LuaConvert<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 template <>
 struct LuaTypeNaming<Rect> {
-  static LuaTypeName Name() { return LuaTypeName{"Rect", std::nullopt, 0, false}; }
+  static LuaTypeName Name() { return LuaTypeName{"Rect", std::nullopt, 0, false, nullptr}; }
 };
 
 // Rectangles cross as {x, y, width, height}.
