@@ -51,17 +51,18 @@ struct Pool {
   Class classes[kMaxSlot / kGrain + 1];
 };
 
-// Never destroyed: behaviours may outlive static destruction order.
+// Never destroyed: behaviours may outlive static destruction order. The slab helpers below are
+// unused when the pool is off (sanitizer builds).
 Pool& P() {
   static Pool* p = new Pool();
   return *p;
 }
 
-std::size_t SlotSize(std::size_t size) {
+[[maybe_unused]] std::size_t SlotSize(std::size_t size) {
   return (std::max(size, kGrain) + kGrain - 1) / kGrain * kGrain;
 }
 
-Slab* NewSlab(std::size_t slot) {
+[[maybe_unused]] Slab* NewSlab(std::size_t slot) {
   void* mem = std::aligned_alloc(kSlabBytes, kSlabBytes);
   if (!mem) throw std::bad_alloc();
   auto* s = new (mem) Slab();
@@ -69,7 +70,7 @@ Slab* NewSlab(std::size_t slot) {
   return s;
 }
 
-void* Take(Slab* s) {
+[[maybe_unused]] void* Take(Slab* s) {
   ++s->used;
   if (s->free) {
     FreeSlot* f = s->free;

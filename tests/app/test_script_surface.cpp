@@ -71,9 +71,12 @@ TEST_F(ScriptSurface, ListsExactlyWhatTheBindingExposes) {
     // Every listed function and value is there, with its types known.
     for (const auto& m : t.members) {
       EXPECT_TRUE(m.signature.known && m.known) << m.name << " has no types";
-      if (m.kind == engine::LuaMember::Kind::Function)
+      if (m.kind == engine::LuaMember::Kind::Function) {
         EXPECT_TRUE(keys.count(m.name + "=function")) << m.name;
-      if (m.kind == engine::LuaMember::Kind::Value) EXPECT_TRUE(holds(m.name)) << m.name;
+      }
+      if (m.kind == engine::LuaMember::Kind::Value) {
+        EXPECT_TRUE(holds(m.name)) << m.name;
+      }
     }
     if (t.path.empty()) continue;  // the globals also hold the Lua libraries
     // Every function and nested table the table holds is listed.

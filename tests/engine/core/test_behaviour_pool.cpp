@@ -49,7 +49,9 @@ TEST_F(BehaviourPool, EmptySlabsGoBackAndOddSizesWork) {
   auto* big = objects[0]->AddComponent<Sized<4000>>();  // past the largest slot
   auto* aligned = objects[0]->AddComponent<Aligned>();
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 64, 0u);
-  if (engine::BehaviourPool::Pooling()) EXPECT_GT(engine::BehaviourPool::SlabCount(), before + 4);
+  if (engine::BehaviourPool::Pooling()) {
+    EXPECT_GT(engine::BehaviourPool::SlabCount(), before + 4);
+  }
   Frames(2);
   EXPECT_EQ(pooled.front()->updates, 2);
   EXPECT_EQ(pooled.back()->updates, 2);

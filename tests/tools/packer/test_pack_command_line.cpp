@@ -33,7 +33,9 @@ TEST(PackCommandLine, HelpIsNoErrorAndMistakesAreNamed) {
     ASSERT_TRUE(r.exited) << c.message;
     EXPECT_EQ(r.code, c.code) << all;
     EXPECT_NE(all.find(c.message), std::string::npos) << all;
-    if (c.code == 0) EXPECT_NE(r.out.find("usage:"), std::string::npos) << "help goes to stdout";
+    if (c.code == 0) {
+      EXPECT_NE(r.out.find("usage:"), std::string::npos) << "help goes to stdout";
+    }
   }
 }
 

@@ -113,7 +113,9 @@ TEST_P(PartialFileProtocol, EndsAsTheAnswerSays) {
   // of a replaced partial file not.
   const auto hash = d.ContentHash();
   EXPECT_EQ(hash.valid(), c.installed);
-  if (hash.valid()) EXPECT_EQ(hash.get(), engine::PackageHash::OfBytes(served));
+  if (hash.valid()) {
+    EXPECT_EQ(hash.get(), engine::PackageHash::OfBytes(served));
+  }
   if (c.after == After::NoPartial) {
     EXPECT_FALSE(fs::exists(Partial()));
   } else {
