@@ -3,13 +3,16 @@
 // from what the first one stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/assets/texture.h"
 #include "tests/app/host_folder.h"
 #include "tests/app/host_process.h"
 #include "tools/devserver/dev_server.h"
@@ -37,15 +40,36 @@ class DemoStory : public ::testing::Test {
  public:
   apptest::ScratchFolder scratch;
 
-  apptest::ProcessResult RunHost(int frames) {
+  apptest::ProcessResult RunHost(int frames, std::vector<std::string> more = {}) {
     const fs::path d = scratch.path();
-    return apptest::RunProcess(
-        MOSSBAY_BIN,
-        {"--data", (d / "data").string(), "--cache", (d / "cache").string(), "--resources",
-         (d / "resources").string(), "--frames", std::to_string(frames)},
-        {"HOME=" + (d / "home").string()}, d, nullptr, std::chrono::seconds(120));
+    std::vector<std::string> args{
+        "--data",      (d / "data").string(),      "--cache",  (d / "cache").string(),
+        "--resources", (d / "resources").string(), "--frames", std::to_string(frames)};
+    args.insert(args.end(), more.begin(), more.end());
+    return apptest::RunProcess(MOSSBAY_BIN, args, {"HOME=" + (d / "home").string()}, d, nullptr,
+                               std::chrono::seconds(120));
   }
 };
+
+// The key frames of the story: start screen, catalogue listed, game001 running, game002 running.
+const std::vector<std::pair<int, std::string>> kShots = {
+    {10, "start.png"}, {30, "catalogue.png"}, {80, "game001.png"}, {150, "game002.png"}};
+
+// Each shot is a PNG of more than one colour, and no two shots are the same picture.
+void ExpectDrawnShots(const fs::path& folder) {
+  std::vector<std::vector<engine::Color32>> seen;
+  for (const auto& [frame, name] : kShots) {
+    std::string error;
+    auto shot = engine::Texture::Decode(apptest::ReadAll(folder / name), &error);
+    ASSERT_TRUE(shot) << name << ": " << error;
+    const auto& pixels = shot->pixels();
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(),
+                            [&](const engine::Color32& c) { return c != pixels.front(); }))
+        << name << " is blank";
+    for (const auto& earlier : seen) EXPECT_NE(earlier, pixels) << name << " repeats a frame";
+    seen.push_back(pixels);
+  }
+}
 
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
   std::size_t at = 0;
@@ -64,7 +88,13 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
   CopyWithPort(MOSSBAY_RESOURCES, scratch.path() / "resources", port);
   std::thread serving([&server] { server.Serve(); });
 
-  apptest::ProcessResult first = RunHost(500);
+  std::vector<std::string> shots;
+  for (const auto& [frame, name] : kShots) {
+    shots.push_back("--screenshot");
+    shots.push_back(std::to_string(frame) + ":" + (scratch.path() / "shots" / name).string());
+  }
+  fs::create_directories(scratch.path() / "shots");
+  apptest::ProcessResult first = RunHost(500, shots);
   server.Stop();
   serving.join();
   ASSERT_TRUE(first.exited) << first.err;
@@ -82,6 +112,7 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
        "Player(game003): started", "GameMain: application quit"});
   EXPECT_NE(log.find("Catalogue: icon of Game003 downloaded"), std::string::npos);
   EXPECT_TRUE(fs::exists(scratch.path() / "data")) << "the run kept its state";
+  ExpectDrawnShots(scratch.path() / "shots");
 
   // The server is gone: the catalogue comes from the stored copy.
   apptest::ProcessResult second = RunHost(500);

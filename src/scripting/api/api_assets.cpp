@@ -3,8 +3,11 @@
 //
 // Loads take an optional type name ("TextAsset", "Texture", "Sprite", or any registered type);
 // without one any asset at the path answers.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/sprite.h"
@@ -45,14 +48,48 @@ void InstallAssetTypes(engine::LuaEnv& env) {
   env.ExposeType<engine::TextAsset>("TextAsset")
       .Property("text", [](engine::TextAsset* t) { return t->text(); })
       .Property("bytes", [](engine::TextAsset* t) { return t->bytes(); });
-  env.ExposeType<engine::Texture>("Texture")
-      .Property("width", [](engine::Texture* t) { return t->width(); })
+  auto texture = env.ExposeType<engine::Texture>("Texture");
+  // Create(width, height, fill?): nil (logged) past the size bound.
+  texture.Function(
+      "Create",
+      [](lua_State* L) -> int {
+        auto made = engine::Texture::Create(Arg<int>(L, 1), Arg<int>(L, 2));
+        if (made && !lua_isnoneornil(L, 3)) {
+          const engine::Color c = Arg<engine::Color>(L, 3);
+          auto byte = [](float v) {
+            return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+          };
+          made->SetPixels(std::vector<engine::Color32>(
+              static_cast<std::size_t>(made->width()) * made->height(),
+              engine::Color32{byte(c.r), byte(c.g), byte(c.b), byte(c.a)}));
+        }
+        return Push(L, made);
+      },
+      engine::LuaSig("(width: integer, height: integer, fill?: Color) -> Texture?"));
+  texture.Property("width", [](engine::Texture* t) { return t->width(); })
       .Property("height", [](engine::Texture* t) { return t->height(); })
       .Method("GetPixel", [](engine::Texture* t, int x, int y) {
         const engine::Color32 c = t->GetPixel(x, y);
         return engine::Color{c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f};
       });
-  env.ExposeType<engine::Sprite>("Sprite")
+  auto sprite = env.ExposeType<engine::Sprite>("Sprite");
+  // Create(texture, pixelsPerUnit?): the whole texture, pivot in the middle.
+  sprite.Function(
+      "Create",
+      [](lua_State* L) -> int {
+        auto tex = Arg<std::shared_ptr<engine::Texture>>(L, 1);
+        if (!tex) throw engine::LuaArgError("Sprite.Create needs a texture");
+        const float ppu = Opt<float>(L, 2, 100.f);
+        if (!(ppu > 0.f)) throw engine::LuaArgError("pixelsPerUnit must be above 0");
+        auto made = std::make_shared<engine::Sprite>();
+        made->rect =
+            engine::Rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+        made->pixelsPerUnit = ppu;
+        made->texture = std::move(tex);
+        return Push(L, made);
+      },
+      engine::LuaSig("(texture: Texture, pixelsPerUnit?: number) -> Sprite"));
+  sprite
       .Property(
           "texture",
           [](lua_State* L) -> int {

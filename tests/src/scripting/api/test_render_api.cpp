@@ -121,5 +121,40 @@ TEST_F(RenderApiTest, MaterialsAndRenderTextures) {
   EXPECT_NE(bad.error.find("clearFlags must be"), std::string::npos) << bad.error;
 }
 
+// Scripts make a filled texture and a sprite of it, which draws in its colour; a texture past
+// the size bound is nil, and a sprite needs a texture and a positive scale.
+TEST_F(RenderApiTest, FilledTextureAsSprite) {
+  if (!engine::RenderContext::Acquire()) GTEST_SKIP() << engine::RenderContext::FailureReason();
+  Run(R"(
+    local tex = Texture.Create(2, 2, {r = 0, g = 0, b = 1, a = 1})
+    corner = tex:GetPixel(1, 1).b
+    tooBig = Texture.Create(9000, 4) == nil
+    local sprite = Sprite.Create(tex, 1)
+    spriteWidth = sprite.rect.width
+    local piece = SceneObject.Create("Piece")
+    piece:AddComponent("SpriteRenderer").sprite = sprite
+    local eye = SceneObject.Create("Eye")
+    eye.transform.position = {x = 0, y = 0, z = -10}
+    local cam = eye:AddComponent("Camera")
+    cam.orthographic = true
+    cam.orthographicSize = 1
+    cam.backgroundColor = {r = 1, g = 0, b = 0, a = 1}
+    cam.targetTexture = RenderTexture.GetTemporary(8, 8)
+    cam.enabled = false
+    cam:Render()
+    RenderTexture.SetActive(cam.targetTexture))");
+  EXPECT_DOUBLE_EQ(Number("corner"), 1);
+  EXPECT_EQ(std::get<bool>(Global("tooBig")), true);
+  EXPECT_DOUBLE_EQ(Number("spriteWidth"), 2);
+  ASSERT_TRUE(engine::RenderTexture::Active());
+  auto read = engine::RenderTexture::Active()->ToTexture();
+  EXPECT_EQ(read->GetPixel(4, 4), (engine::Color32{0, 0, 255, 255}));
+  engine::RenderTexture::SetActive(nullptr);
+
+  for (const char* bad : {"Sprite.Create(nil)", "Sprite.Create(Texture.Create(2, 2), 0)"}) {
+    EXPECT_FALSE(lua->Run(bad, "=bad").ok) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace scriptapitest
