@@ -112,11 +112,12 @@ void* BehaviourPool::Allocate(std::size_t size) {
 void BehaviourPool::Release(void* ptr, std::size_t size) noexcept {
   if (!ptr) return;
 #ifdef MOSSBAY_POOL_OFF
-  ::operator delete(ptr, size);
+  (void)size;
+  ::operator delete(ptr);
 #else
   const std::size_t slot = SlotSize(size);
   if (slot > kMaxSlot) {
-    ::operator delete(ptr, size);
+    ::operator delete(ptr);
     return;
   }
   Pool& p = P();

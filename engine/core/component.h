@@ -67,7 +67,8 @@ class Behaviour : public Component {
     return ::operator new(size, align);
   }
   static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
+    (void)size;
+    ::operator delete(p, align);  // the unsized form: not every compiler enables sized deletes
   }
 
   bool enabled() const { return enabled_; }
