@@ -2,6 +2,7 @@
 // routine made from it, so that those outlive a disposal without dangling.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ struct ExposedType {
 // members, rebuilt when the exposed types changed.
 struct HandleType {
   int metatable = LUA_NOREF;
+  int members = LUA_NOREF;       // registry slot of the merged members, emptied on every change
   std::uint64_t generation = 0;  // of the exposed types the members were merged from
 };
 
@@ -78,11 +80,51 @@ struct Core : std::enable_shared_from_this<Core> {
 
 Core* CoreOf(lua_State* L);
 
+// What the budget watch samples, written by the main thread with plain relaxed stores so that
+// a call costs no clock read: the outermost call in progress (0: none) and the one that overran;
+// a call is numbered when the main thread enters Lua with no call in progress.
+struct CallTrack {
+  static constexpr int kMaxActive = 64;
+  std::atomic<std::uint64_t> active{0};
+  std::atomic<std::uint64_t> overrun{0};
+  std::atomic<int> budgetMs{0};
+  std::uint64_t serial = 0;
+  int depth = 0;
+  bool threadTaken = false;
+  // Cores in a call, in the order they were entered (read by the signal handler). Calls nest,
+  // so the core a call leaves last is always the top one; entries past the cap are counted only.
+  Core* cores[kMaxActive] = {};
+  volatile int count = 0;
+};
+inline CallTrack g_calls;
+
+// Takes the calling thread as the one the budget signal goes to (once).
+void TakeCallThread();
+// The end of the call a disposal or the loss of every owner happened in.
+void FinishEndedCore(Core& core);
+
 // Counts a call from C++ into the state (and starts the time budget of an outermost one).
 // EndCall closes a state disposed meanwhile; a core whose last owner let go during the call is
 // only marked (see MakeCore) and deleted there, so no owning pointer is needed per call.
-void BeginCall(Core& core);
-void EndCall(Core& core);
+inline void BeginCall(Core& core) {
+  if (core.depth++ == 0) {
+    const int n = g_calls.count;
+    if (n < CallTrack::kMaxActive) g_calls.cores[n] = &core;
+    std::atomic_signal_fence(std::memory_order_release);
+    g_calls.count = n + 1;
+  }
+  if (g_calls.depth++ == 0 && core.callBudgetMs > 0) {
+    if (!g_calls.threadTaken) TakeCallThread();
+    g_calls.budgetMs.store(core.callBudgetMs, std::memory_order_relaxed);
+    g_calls.active.store(++g_calls.serial, std::memory_order_relaxed);
+  }
+}
+inline void EndCall(Core& core) {
+  if (--g_calls.depth == 0) g_calls.active.store(0, std::memory_order_relaxed);
+  if (--core.depth != 0) return;
+  g_calls.count = g_calls.count - 1;
+  if (core.disposed || core.orphaned) FinishEndedCore(core);
+}
 
 // Held around every call from C++ into Lua.
 class CallScope {

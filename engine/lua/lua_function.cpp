@@ -20,7 +20,7 @@ LuaFunction::Frame::~Frame() {
 }
 
 bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
-  lua_detail::Core* core = ref_.core();
+  lua_detail::Core* core = core_;
   if (!core || !core->Usable()) {
     result.disposed = core != nullptr;
     result.error = core ? "the Lua environment was disposed" : "no function";
@@ -35,7 +35,7 @@ bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
     lua_detail::PushMessageHandler(L);
     handler = base + 1;
   }
-  if (lua_rawgeti(L, LUA_REGISTRYINDEX, ref_.slot()) != LUA_TFUNCTION) {
+  if (lua_rawgeti(L, LUA_REGISTRYINDEX, slot_) != LUA_TFUNCTION) {
     lua_settop(L, base);
     result.error = "not a function";
     return false;

@@ -25,7 +25,7 @@ class LuaFunction {
   using Reader = std::function<void(lua_State*, int first, int count)>;  // reads results
 
   LuaFunction() = default;
-  explicit LuaFunction(LuaRef ref) : ref_(std::move(ref)) {}
+  explicit LuaFunction(LuaRef ref) : ref_(std::move(ref)), core_(ref_.core()), slot_(ref_.slot()) {}
 
   // The environment lives and the value is a function.
   bool valid() const { return ref_.IsFunction(); }
@@ -83,6 +83,9 @@ class LuaFunction {
   static void Abandon(Frame& frame, LuaResult& result, const std::exception& e);
 
   LuaRef ref_;
+  // Taken from ref_ once, which keeps the core alive: no call through the ref per call.
+  lua_detail::Core* core_ = nullptr;
+  int slot_ = 0;
 };
 
 template <class Sig>
