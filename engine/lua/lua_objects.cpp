@@ -369,12 +369,12 @@ size_t AddExposedType(Core& core, std::string_view name, std::function<bool(Obje
   return core.types.size() - 1;
 }
 
-void AddMethod(Core& core, size_t type, std::string_view name, LuaNative fn) {
+void AddMethod(Core& core, size_t type, std::string_view name, BoundNative fn) {
   if (!core.L || core.disposed || type >= core.types.size()) return;
   lua_State* L = core.L;
   lua_rawgeti(L, LUA_REGISTRYINDEX, core.types[type].methods);
   lua_pushlstring(L, name.data(), name.size());
-  PushNative(L, std::move(fn));
+  PushNative(L, std::move(fn.fn), fn.direct, fn.target);
   lua_rawset(L, -3);
   lua_pop(L, 1);
   ForgetMembers(core);
