@@ -92,9 +92,8 @@ void Arm(lua_State* L) {
 extern "C" void OnBudgetSignal(int) {
   const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
   if (active == 0 || g_calls.overrun.load(std::memory_order_relaxed) != active) return;
-  const int n = g_calls.count;
-  for (int i = 0; i < n && i < CallTrack::kMaxActive; ++i) {
-    Core* core = g_calls.cores[i];
+  for (Core* core = g_calls.cores; core; core = core->next) {
+    if (core->depth == 0) continue;
     Arm(core->L);
     const int running = core->runningCount;
     for (int k = 0; k < running && k < Core::kMaxRunning; ++k) Arm(core->running[k]);
@@ -238,6 +237,24 @@ void TakeCallThread() {
   // Lua runs on the main thread only; its id is taken once.
   g_callThread.store(pthread_self());
   g_calls.threadTaken = true;
+}
+
+// A node is unlinked with one store, so a signal arriving meanwhile sees it linked or not.
+Core::Core() {
+  next = g_calls.cores;
+  if (next) next->prev = this;
+  std::atomic_signal_fence(std::memory_order_release);
+  g_calls.cores = this;
+}
+
+Core::~Core() {
+  if (prev) {
+    prev->next = next;
+  } else {
+    g_calls.cores = next;
+  }
+  if (next) next->prev = prev;
+  std::atomic_signal_fence(std::memory_order_release);
 }
 
 void FinishEndedCore(Core& core) {

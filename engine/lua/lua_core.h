@@ -49,6 +49,13 @@ struct RecordType {
 struct Core : std::enable_shared_from_this<Core> {
   static constexpr int kMaxRunning = 256;  // nested resumes stop far below (C stack limit)
 
+  Core();   // links itself into the list the budget signal walks
+  ~Core();  // and out again
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+  Core* volatile next = nullptr;
+  Core* prev = nullptr;
+
   lua_State* L = nullptr;  // null once closed
   std::string name;
   bool disposed = false;
@@ -84,17 +91,14 @@ Core* CoreOf(lua_State* L);
 // a call costs no clock read: the outermost call in progress (0: none) and the one that overran;
 // a call is numbered when the main thread enters Lua with no call in progress.
 struct CallTrack {
-  static constexpr int kMaxActive = 64;
   std::atomic<std::uint64_t> active{0};
   std::atomic<std::uint64_t> overrun{0};
   std::atomic<int> budgetMs{0};
   std::uint64_t serial = 0;
   int depth = 0;
   bool threadTaken = false;
-  // Cores in a call, in the order they were entered (read by the signal handler). Calls nest,
-  // so the core a call leaves last is always the top one; entries past the cap are counted only.
-  Core* cores[kMaxActive] = {};
-  volatile int count = 0;
+  // Every core, for the signal handler to find those in a call (main thread only).
+  Core* volatile cores = nullptr;
 };
 inline CallTrack g_calls;
 
@@ -107,12 +111,7 @@ void FinishEndedCore(Core& core);
 // EndCall closes a state disposed meanwhile; a core whose last owner let go during the call is
 // only marked (see MakeCore) and deleted there, so no owning pointer is needed per call.
 inline void BeginCall(Core& core) {
-  if (core.depth++ == 0) {
-    const int n = g_calls.count;
-    if (n < CallTrack::kMaxActive) g_calls.cores[n] = &core;
-    std::atomic_signal_fence(std::memory_order_release);
-    g_calls.count = n + 1;
-  }
+  ++core.depth;
   if (g_calls.depth++ == 0 && core.callBudgetMs > 0) {
     if (!g_calls.threadTaken) TakeCallThread();
     g_calls.budgetMs.store(core.callBudgetMs, std::memory_order_relaxed);
@@ -121,9 +120,7 @@ inline void BeginCall(Core& core) {
 }
 inline void EndCall(Core& core) {
   if (--g_calls.depth == 0) g_calls.active.store(0, std::memory_order_relaxed);
-  if (--core.depth != 0) return;
-  g_calls.count = g_calls.count - 1;
-  if (core.disposed || core.orphaned) FinishEndedCore(core);
+  if (--core.depth == 0 && (core.disposed || core.orphaned)) FinishEndedCore(core);
 }
 
 // Held around every call from C++ into Lua.
