@@ -14,19 +14,24 @@ struct ObjectHandle {
   std::shared_ptr<Object> keep;
 };
 
-// Every handle metatable holds this key, so a handle is recognised whatever its type's table.
+// Every handle carries this address as its user value, so a handle is recognised whatever its
+// type's metatable, with no table lookup. Scripts cannot set user values.
 const char kHandleMarker = 0;
 
-// The marker sits in the metatable's array part, where the lookup is an index.
-constexpr int kMarkerSlot = 1;
-
 ObjectHandle* TestHandle(lua_State* L, int i) {
-  void* p = lua_touserdata(L, i);
-  if (!p || !lua_getmetatable(L, i)) return nullptr;
-  lua_rawgeti(L, -1, kMarkerSlot);
+  if (lua_type(L, i) != LUA_TUSERDATA) return nullptr;  // user values of full userdata only
+  lua_getiuservalue(L, i, 1);
   const bool handle = lua_touserdata(L, -1) == &kHandleMarker;
-  lua_pop(L, 2);
-  return handle ? static_cast<ObjectHandle*>(p) : nullptr;
+  lua_pop(L, 1);
+  return handle ? static_cast<ObjectHandle*>(lua_touserdata(L, i)) : nullptr;
+}
+
+// A new handle's userdata, marked, on the stack.
+void* NewHandleMemory(lua_State* L) {
+  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 1);
+  lua_pushlightuserdata(L, const_cast<char*>(&kHandleMarker));
+  lua_setiuservalue(L, -2, 1);
+  return mem;
 }
 
 Object* CheckLive(lua_State* L, int i) {
@@ -253,9 +258,7 @@ void PushHandleMetatable(lua_State* L, Core& core, Object* o) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, ht.metatable);
     return;
   }
-  lua_createtable(L, 1, 8);
-  lua_pushlightuserdata(L, const_cast<char*>(&kHandleMarker));
-  lua_rawseti(L, -2, kMarkerSlot);
+  lua_createtable(L, 0, 8);
   lua_newtable(L);
   lua_pushvalue(L, -1);
   ht.members = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -285,7 +288,7 @@ void PushObject(lua_State* L, Object* object) {
     lua_pushnil(L);
     return;
   }
-  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
+  void* mem = NewHandleMemory(L);
   new (mem) ObjectHandle{Ref<Object>(object), nullptr};
   PushHandleMetatable(L, *core, object);
   lua_setmetatable(L, -2);
@@ -298,7 +301,7 @@ void PushKeptObject(lua_State* L, std::shared_ptr<Object> object) {
     return;
   }
   Object* raw = object.get();
-  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
+  void* mem = NewHandleMemory(L);
   new (mem) ObjectHandle{Ref<Object>(raw), std::move(object)};
   PushHandleMetatable(L, *core, raw);
   lua_setmetatable(L, -2);
