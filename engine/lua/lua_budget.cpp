@@ -22,23 +22,11 @@
 namespace engine::lua_detail {
 namespace {
 
-constexpr int kMaxActive = 64;
 // Once a call overran, every instruction raises: a pcall in the script catches one error, and
 // the next instruction of its caller raises again, up to the host.
 constexpr int kArmedHookCount = 1;
 
-// The outermost call in progress (0: none) and the one that overran; a call is numbered when the
-// main thread enters Lua with no call in progress.
-std::atomic<std::uint64_t> g_active{0};
-std::atomic<std::uint64_t> g_overrun{0};
-std::atomic<int> g_activeBudgetMs{0};
 std::atomic<pthread_t> g_callThread{};
-std::uint64_t g_serial = 0;
-int g_depth = 0;
-
-// Cores in a call, in the order they were entered (main thread; read by the signal handler).
-Core* g_activeCores[kMaxActive];
-volatile int g_activeCount = 0;
 
 int BudgetSignal() {
   return SIGRTMIN + 4;
@@ -65,8 +53,8 @@ bool PushGlobalName(lua_State* L, lua_Debug& ar) {
 }
 
 void BudgetHook(lua_State* L, lua_Debug*) {
-  const std::uint64_t active = g_active.load(std::memory_order_relaxed);
-  if (active == 0 || g_overrun.load(std::memory_order_relaxed) != active) {
+  const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
+  if (active == 0 || g_calls.overrun.load(std::memory_order_relaxed) != active) {
     lua_sethook(L, nullptr, 0, 0);  // armed for a call that has ended
     return;
   }
@@ -86,13 +74,13 @@ void BudgetHook(lua_State* L, lua_Debug*) {
   }
   if (main) {
     lua_pushfstring(L, "%s:%d: time budget of %d ms exceeded in the main chunk", where, line,
-                    g_activeBudgetMs.load(std::memory_order_relaxed));
+                    g_calls.budgetMs.load(std::memory_order_relaxed));
   } else if (what) {
     lua_pushfstring(L, "%s:%d: time budget of %d ms exceeded in function '%s'", where, line,
-                    g_activeBudgetMs.load(std::memory_order_relaxed), what);
+                    g_calls.budgetMs.load(std::memory_order_relaxed), what);
   } else {
     lua_pushfstring(L, "%s:%d: time budget of %d ms exceeded in function <%s:%d>", where, line,
-                    g_activeBudgetMs.load(std::memory_order_relaxed), where, defined);
+                    g_calls.budgetMs.load(std::memory_order_relaxed), where, defined);
   }
   lua_error(L);
 }
@@ -102,11 +90,10 @@ void Arm(lua_State* L) {
 }
 
 extern "C" void OnBudgetSignal(int) {
-  const std::uint64_t active = g_active.load(std::memory_order_relaxed);
-  if (active == 0 || g_overrun.load(std::memory_order_relaxed) != active) return;
-  const int n = g_activeCount;
-  for (int i = 0; i < n && i < kMaxActive; ++i) {
-    Core* core = g_activeCores[i];
+  const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
+  if (active == 0 || g_calls.overrun.load(std::memory_order_relaxed) != active) return;
+  for (Core* core = g_calls.cores; core; core = core->next) {
+    if (core->depth == 0) continue;
     Arm(core->L);
     const int running = core->runningCount;
     for (int k = 0; k < running && k < Core::kMaxRunning; ++k) Arm(core->running[k]);
@@ -139,10 +126,10 @@ class BudgetWatch {
     Clock::time_point since;
     std::unique_lock lock(mutex_);
     while (!stop_) {
-      const int budget = g_activeBudgetMs.load(std::memory_order_relaxed);
+      const int budget = g_calls.budgetMs.load(std::memory_order_relaxed);
       const int tick = budget > 0 ? std::clamp(budget / 4, 1, 20) : 20;
       wake_.wait_for(lock, std::chrono::milliseconds(tick));
-      const std::uint64_t active = g_active.load(std::memory_order_relaxed);
+      const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
       if (active == 0 || budget <= 0) {
         seen = 0;
         continue;
@@ -155,7 +142,7 @@ class BudgetWatch {
       }
       if (now - since < std::chrono::milliseconds(budget)) continue;
       // Signalled again every tick while the call runs on: coroutines resumed since get armed.
-      g_overrun.store(active, std::memory_order_relaxed);
+      g_calls.overrun.store(active, std::memory_order_relaxed);
       pthread_kill(g_callThread.load(std::memory_order_relaxed), BudgetSignal());
     }
   }
@@ -246,31 +233,31 @@ int CoWrap(lua_State* L) {
 
 }  // namespace
 
-void BeginCall(Core& core) {
-  if (core.depth++ == 0 && g_activeCount < kMaxActive) {
-    g_activeCores[g_activeCount] = &core;
-    std::atomic_signal_fence(std::memory_order_release);
-    g_activeCount = g_activeCount + 1;
-  }
-  if (g_depth++ == 0 && core.callBudgetMs > 0) {
-    // Lua runs on the main thread only; its id is taken once.
-    static const bool taken = (g_callThread.store(pthread_self()), true);
-    (void)taken;
-    g_activeBudgetMs.store(core.callBudgetMs, std::memory_order_relaxed);
-    g_active.store(++g_serial, std::memory_order_relaxed);
-  }
+void TakeCallThread() {
+  // Lua runs on the main thread only; its id is taken once.
+  g_callThread.store(pthread_self());
+  g_calls.threadTaken = true;
 }
 
-void EndCall(Core& core) {
-  if (--g_depth == 0) g_active.store(0, std::memory_order_relaxed);
-  if (--core.depth != 0) return;
-  for (int i = g_activeCount - 1; i >= 0; --i) {
-    if (g_activeCores[i] != &core) continue;
-    for (int k = i; k + 1 < g_activeCount; ++k) g_activeCores[k] = g_activeCores[k + 1];
-    std::atomic_signal_fence(std::memory_order_release);
-    g_activeCount = g_activeCount - 1;
-    break;
+// A node is unlinked with one store, so a signal arriving meanwhile sees it linked or not.
+Core::Core() {
+  next = g_calls.cores;
+  if (next) next->prev = this;
+  std::atomic_signal_fence(std::memory_order_release);
+  g_calls.cores = this;
+}
+
+Core::~Core() {
+  if (prev) {
+    prev->next = next;
+  } else {
+    g_calls.cores = next;
   }
+  if (next) next->prev = prev;
+  std::atomic_signal_fence(std::memory_order_release);
+}
+
+void FinishEndedCore(Core& core) {
   if (core.disposed) core.Close();
   if (core.orphaned) delete &core;
 }
@@ -283,8 +270,8 @@ RunningScope::RunningScope(Core& core, lua_State* co) : core_(&core) {
   core.runningCount = n + 1;
   pushed_ = true;
   // A coroutine resumed after the overrun was signalled starts armed.
-  const std::uint64_t active = g_active.load(std::memory_order_relaxed);
-  if (active != 0 && g_overrun.load(std::memory_order_relaxed) == active) Arm(co);
+  const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
+  if (active != 0 && g_calls.overrun.load(std::memory_order_relaxed) == active) Arm(co);
 }
 
 RunningScope::~RunningScope() {

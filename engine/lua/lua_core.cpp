@@ -175,9 +175,26 @@ bool PushParentOf(lua_State* L, std::string_view path, bool create, std::string&
   return PushTablePath(L, parent, create);
 }
 
-void PushNative(lua_State* L, LuaNative fn) {
+bool NativeUsable(lua_State* L) {
+  Core* core = CoreOf(L);
+  return core && !core->disposed;
+}
+
+int RaiseDisposed(lua_State* L) {
+  return luaL_error(L, "the Lua environment was disposed");
+}
+
+int RaiseNativeError(lua_State* L, const char* message) {
+  luaL_where(L, 1);
+  lua_pushstring(L, message);
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
+void PushNative(lua_State* L, LuaNative fn, lua_CFunction direct,
+                const void* (*target)(const LuaNative&)) {
   void* mem = lua_newuserdatauv(L, sizeof(LuaNative), 0);
-  new (mem) LuaNative(std::move(fn));
+  auto* held = new (mem) LuaNative(std::move(fn));
   if (luaL_newmetatable(L, kNativeMeta)) {
     lua_pushcfunction(L, NativeGc);
     lua_setfield(L, -2, "__gc");
@@ -185,6 +202,13 @@ void PushNative(lua_State* L, LuaNative fn) {
     lua_setfield(L, -2, "__metatable");
   }
   lua_setmetatable(L, -2);
+  // Moving a std::function may move its callable, so it is looked for only once in place.
+  const void* callable = direct && target ? target(*held) : nullptr;
+  if (callable) {
+    lua_pushlightuserdata(L, const_cast<void*>(callable));
+    lua_pushcclosure(L, direct, 2);
+    return;
+  }
   lua_pushcclosure(L, NativeTrampoline, 1);
 }
 

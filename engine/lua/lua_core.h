@@ -2,6 +2,7 @@
 // routine made from it, so that those outlive a disposal without dangling.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ struct ExposedType {
 // members, rebuilt when the exposed types changed.
 struct HandleType {
   int metatable = LUA_NOREF;
+  int members = LUA_NOREF;       // registry slot of the merged members, emptied on every change
   std::uint64_t generation = 0;  // of the exposed types the members were merged from
 };
 
@@ -46,6 +48,13 @@ struct RecordType {
 
 struct Core : std::enable_shared_from_this<Core> {
   static constexpr int kMaxRunning = 256;  // nested resumes stop far below (C stack limit)
+
+  Core();   // links itself into the list the budget signal walks
+  ~Core();  // and out again
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+  Core* volatile next = nullptr;
+  Core* prev = nullptr;
 
   lua_State* L = nullptr;  // null once closed
   std::string name;
@@ -78,11 +87,41 @@ struct Core : std::enable_shared_from_this<Core> {
 
 Core* CoreOf(lua_State* L);
 
+// What the budget watch samples, written by the main thread with plain relaxed stores so that
+// a call costs no clock read: the outermost call in progress (0: none) and the one that overran;
+// a call is numbered when the main thread enters Lua with no call in progress.
+struct CallTrack {
+  std::atomic<std::uint64_t> active{0};
+  std::atomic<std::uint64_t> overrun{0};
+  std::atomic<int> budgetMs{0};
+  std::uint64_t serial = 0;
+  int depth = 0;
+  bool threadTaken = false;
+  // Every core, for the signal handler to find those in a call (main thread only).
+  Core* volatile cores = nullptr;
+};
+inline CallTrack g_calls;
+
+// Takes the calling thread as the one the budget signal goes to (once).
+void TakeCallThread();
+// The end of the call a disposal or the loss of every owner happened in.
+void FinishEndedCore(Core& core);
+
 // Counts a call from C++ into the state (and starts the time budget of an outermost one).
 // EndCall closes a state disposed meanwhile; a core whose last owner let go during the call is
 // only marked (see MakeCore) and deleted there, so no owning pointer is needed per call.
-void BeginCall(Core& core);
-void EndCall(Core& core);
+inline void BeginCall(Core& core) {
+  ++core.depth;
+  if (g_calls.depth++ == 0 && core.callBudgetMs > 0) {
+    if (!g_calls.threadTaken) TakeCallThread();
+    g_calls.budgetMs.store(core.callBudgetMs, std::memory_order_relaxed);
+    g_calls.active.store(++g_calls.serial, std::memory_order_relaxed);
+  }
+}
+inline void EndCall(Core& core) {
+  if (--g_calls.depth == 0) g_calls.active.store(0, std::memory_order_relaxed);
+  if (--core.depth == 0 && (core.disposed || core.orphaned)) FinishEndedCore(core);
+}
 
 // Held around every call from C++ into Lua.
 class CallScope {

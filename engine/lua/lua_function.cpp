@@ -20,7 +20,7 @@ LuaFunction::Frame::~Frame() {
 }
 
 bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
-  lua_detail::Core* core = ref_.core();
+  lua_detail::Core* core = core_;
   if (!core || !core->Usable()) {
     result.disposed = core != nullptr;
     result.error = core ? "the Lua environment was disposed" : "no function";
@@ -35,7 +35,7 @@ bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
     lua_detail::PushMessageHandler(L);
     handler = base + 1;
   }
-  if (lua_rawgeti(L, LUA_REGISTRYINDEX, ref_.slot()) != LUA_TFUNCTION) {
+  if (lua_rawgeti(L, LUA_REGISTRYINDEX, slot_) != LUA_TFUNCTION) {
     lua_settop(L, base);
     result.error = "not a function";
     return false;
@@ -80,12 +80,42 @@ void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult&
   EndCall(frame.core);
 }
 
-void LuaFunction::FinishNoResults(Frame& frame, int nargs, LuaResult& result) {
-  lua_State* L = frame.L;
+LuaResult LuaFunction::InvokePacked(PackedPusher push, const void* args, int nargs) const {
+  LuaResult result;
+  lua_detail::Core* core = core_;
+  if (!core || !core->Usable()) {
+    result.disposed = core != nullptr;
+    result.error = core ? "the Lua environment was disposed" : "no function";
+    return result;
+  }
+  lua_State* L = core->L;
+  const int base = lua_gettop(L);
+  int handler = 1;  // as in Begin
+  if (core->depth != 0 || base != lua_detail::kBaseSlots) {
+    lua_detail::PushMessageHandler(L);
+    handler = base + 1;
+  }
+  if (lua_rawgeti(L, LUA_REGISTRYINDEX, slot_) != LUA_TFUNCTION) {
+    lua_settop(L, base);
+    result.error = "not a function";
+    return result;
+  }
+  // Ends the call on every way out, a Lua error unwinding the pushes included; it runs after
+  // the stack was restored, as it may close the state.
+  lua_detail::CallScope scope(*core);
+  if (push) {
+    try {
+      push(L, args);
+    } catch (const std::exception& e) {
+      lua_settop(L, base);
+      result.error = std::string("bad argument: ") + e.what();
+      return result;
+    }
+  }
   int status;
   {
-    lua_detail::ProtectedScope guard(*frame.core);
-    status = lua_pcall(L, nargs, 0, frame.handler);
+    lua_detail::ProtectedScope guard(*core);
+    status = lua_pcall(L, nargs, 0, handler);
   }
   if (status == LUA_OK) {
     result.ok = true;
@@ -93,8 +123,8 @@ void LuaFunction::FinishNoResults(Frame& frame, int nargs, LuaResult& result) {
     lua_detail::PCallDone(L, status, result);
   }
   // Nothing is left above the base unless the handler was pushed for this call.
-  if (frame.handler > frame.base) lua_settop(L, frame.base);
-  EndCall(frame.core);
+  if (handler > base) lua_settop(L, base);
+  return result;
 }
 
 void LuaFunction::Abandon(Frame& frame, LuaResult& result, const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -25,7 +26,7 @@ class LuaFunction {
   using Reader = std::function<void(lua_State*, int first, int count)>;  // reads results
 
   LuaFunction() = default;
-  explicit LuaFunction(LuaRef ref) : ref_(std::move(ref)) {}
+  explicit LuaFunction(LuaRef ref) : ref_(std::move(ref)), core_(ref_.core()), slot_(ref_.slot()) {}
 
   // The environment lives and the value is a function.
   bool valid() const { return ref_.IsFunction(); }
@@ -48,17 +49,12 @@ class LuaFunction {
   // The same, dropping the function's results (the per-frame calls want none).
   template <class... A>
   LuaResult Invoke(const A&... args) const {
-    LuaResult result;
-    Frame frame;
-    if (!Begin(frame, result)) return result;
-    try {
-      (LuaConvert<std::decay_t<A>>::Push(frame.L, args), ...);
-    } catch (const std::exception& e) {
-      Abandon(frame, result, e);
-      return result;
+    if constexpr (sizeof...(A) == 0) {
+      return InvokePacked(nullptr, nullptr, 0);
+    } else {
+      const std::tuple<const A&...> packed(args...);
+      return InvokePacked(&PushPacked<A...>, &packed, static_cast<int>(sizeof...(A)));
     }
-    FinishNoResults(frame, static_cast<int>(sizeof...(A)), result);
-    return result;
   }
   // `read` sees the results on the stack; without it they are returned as values.
   LuaResult CallWith(const Pusher& push, const Reader& read) const;
@@ -77,12 +73,22 @@ class LuaFunction {
     Frame& operator=(const Frame&) = delete;
     ~Frame();
   };
+  // Invoke in one piece: `push` pushes the arguments `args` points at (it may throw).
+  using PackedPusher = void (*)(lua_State* L, const void* args);
+  template <class... A>
+  static void PushPacked(lua_State* L, const void* args) {
+    std::apply([L](const A&... a) { (LuaConvert<std::decay_t<A>>::Push(L, a), ...); },
+               *static_cast<const std::tuple<const A&...>*>(args));
+  }
+  LuaResult InvokePacked(PackedPusher push, const void* args, int nargs) const;
   bool Begin(Frame& frame, LuaResult& result) const;
   void Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const;
-  static void FinishNoResults(Frame& frame, int nargs, LuaResult& result);
   static void Abandon(Frame& frame, LuaResult& result, const std::exception& e);
 
   LuaRef ref_;
+  // Taken from ref_ once, which keeps the core alive: no call through the ref per call.
+  lua_detail::Core* core_ = nullptr;
+  int slot_ = 0;
 };
 
 template <class Sig>

@@ -2,6 +2,7 @@
 // or any C++ exception becomes a Lua error raised after every C++ local is gone.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -20,8 +21,57 @@ using LuaNative = std::function<int(lua_State*)>;
 
 namespace lua_detail {
 
-// Pushes `fn` as a Lua closure that owns it.
-void PushNative(lua_State* L, LuaNative fn);
+// Pushes `fn` as a Lua closure that owns it. With `direct`, the closure runs that entry instead,
+// which finds the callable `fn` wraps (`target` answers where it is) as its second upvalue.
+void PushNative(lua_State* L, LuaNative fn, lua_CFunction direct = nullptr,
+                const void* (*target)(const LuaNative&) = nullptr);
+
+// A LuaNative together with an entry that calls its callable of type Fn with no std::function in
+// between (null when there is none).
+struct BoundNative {
+  LuaNative fn;
+  lua_CFunction direct = nullptr;
+  const void* (*target)(const LuaNative&) = nullptr;
+};
+
+// The state's environment is still usable from a native entry.
+bool NativeUsable(lua_State* L);
+// Raise the error of a disposed environment, or `message` where the caller stands.
+int RaiseDisposed(lua_State* L);
+int RaiseNativeError(lua_State* L, const char* message);
+
+// Runs the C++ side with every local confined here; answers -1 with the message in `buf`.
+// Lua's own errors (exceptions of its C++ build) pass on to the protected call that awaits them.
+template <class Fn>
+int RunDirect(lua_State* L, const Fn& fn, char* buf, size_t size) {
+  try {
+    return fn(L);
+  } catch (const std::exception& e) {
+    std::snprintf(buf, size, "%s", e.what());
+  }
+  return -1;
+}
+
+// The entry of a callable of type Fn held by a LuaNative. No C++ object is alive when the error
+// is raised.
+template <class Fn>
+int DirectEntry(lua_State* L) {
+  if (!NativeUsable(L)) return RaiseDisposed(L);
+  const Fn& fn = *static_cast<const Fn*>(lua_touserdata(L, lua_upvalueindex(2)));
+  char message[1024];
+  const int n = RunDirect(L, fn, message, sizeof message);
+  if (n >= 0) return n;
+  return RaiseNativeError(L, message);
+}
+
+template <class Fn>
+BoundNative BindDirect(Fn fn) {
+  BoundNative b;
+  b.fn = LuaNative(std::move(fn));
+  b.direct = &DirectEntry<Fn>;
+  b.target = [](const LuaNative& f) -> const void* { return f.target<Fn>(); };
+  return b;
+}
 
 template <class R, class... A, class F, std::size_t... I>
 int InvokeTyped(lua_State* L, const F& fn, std::index_sequence<I...>) {
@@ -102,19 +152,19 @@ int InvokeWithSelf(lua_State* L, const F& fn, const MethodName& name, std::index
 }
 
 template <class T, class F, class R, class U, class... A>
-LuaNative BindWithSelf(F f, MethodName name, std::function<R(U*, A...)>*) {
-  return [f = std::move(f), name = std::move(name)](lua_State* L) -> int {
+BoundNative BindWithSelf(F f, MethodName name, std::function<R(U*, A...)>*) {
+  return BindDirect([f = std::move(f), name = std::move(name)](lua_State* L) -> int {
     return InvokeWithSelf<T, R, U, A...>(L, f, name, std::index_sequence_for<A...>{});
-  };
+  });
 }
 
 template <class T, class R, class U, class... A>
-LuaNative BindMethodMember(R (U::*pm)(A...), MethodName name) {
+BoundNative BindMethodMember(R (U::*pm)(A...), MethodName name) {
   auto call = [pm](U* self, A... a) -> R { return (self->*pm)(std::forward<A>(a)...); };
   return BindWithSelf<T>(call, std::move(name), static_cast<std::function<R(U*, A...)>*>(nullptr));
 }
 template <class T, class R, class U, class... A>
-LuaNative BindMethodMember(R (U::*pm)(A...) const, MethodName name) {
+BoundNative BindMethodMember(R (U::*pm)(A...) const, MethodName name) {
   auto call = [pm](U* self, A... a) -> R { return (self->*pm)(std::forward<A>(a)...); };
   return BindWithSelf<T>(call, std::move(name), static_cast<std::function<R(U*, A...)>*>(nullptr));
 }
@@ -165,7 +215,7 @@ struct FirstIsObjectPointer<std::function<int(lua_State*, A...)>> : std::false_t
 
 // A method of the exposed type T: every form checks its self (a live T at index 1) first.
 template <class T, class F>
-LuaNative BindMethod(F&& f, MethodName name) {
+BoundNative BindMethod(F&& f, MethodName name) {
   using D = std::decay_t<F>;
   if constexpr (std::is_member_function_pointer_v<D>) {
     return BindMethodMember<T>(f, std::move(name));
@@ -177,10 +227,12 @@ LuaNative BindMethod(F&& f, MethodName name) {
     } else {
       // Raw natives and callables taking something else first: the check runs before them.
       LuaNative inner = LuaBind(std::forward<F>(f));
-      return [inner = std::move(inner), name = std::move(name)](lua_State* L) -> int {
+      BoundNative b;
+      b.fn = [inner = std::move(inner), name = std::move(name)](lua_State* L) -> int {
         SelfAs<T>(L, name);
         return inner(L);
       };
+      return b;
     }
   }
 }

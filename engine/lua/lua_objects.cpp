@@ -14,15 +14,24 @@ struct ObjectHandle {
   std::shared_ptr<Object> keep;
 };
 
-// Every handle metatable holds this key, so a handle is recognised whatever its type's table.
+// Every handle carries this address as its user value, so a handle is recognised whatever its
+// type's metatable, with no table lookup. Scripts cannot set user values.
 const char kHandleMarker = 0;
 
 ObjectHandle* TestHandle(lua_State* L, int i) {
-  void* p = lua_touserdata(L, i);
-  if (!p || !lua_getmetatable(L, i)) return nullptr;
-  const bool handle = lua_rawgetp(L, -1, &kHandleMarker) == LUA_TBOOLEAN;
-  lua_pop(L, 2);
-  return handle ? static_cast<ObjectHandle*>(p) : nullptr;
+  if (lua_type(L, i) != LUA_TUSERDATA) return nullptr;  // user values of full userdata only
+  lua_getiuservalue(L, i, 1);
+  const bool handle = lua_touserdata(L, -1) == &kHandleMarker;
+  lua_pop(L, 1);
+  return handle ? static_cast<ObjectHandle*>(lua_touserdata(L, i)) : nullptr;
+}
+
+// A new handle's userdata, marked, on the stack.
+void* NewHandleMemory(lua_State* L) {
+  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 1);
+  lua_pushlightuserdata(L, const_cast<char*>(&kHandleMarker));
+  lua_setiuservalue(L, -2, 1);
+  return mem;
 }
 
 Object* CheckLive(lua_State* L, int i) {
@@ -108,27 +117,49 @@ void RefillMembers(lua_State* L, Core& core, HandleType& ht, int members, Object
   ht.generation = core.typesGeneration;
 }
 
-// __index(handle, key) for methods, straight from the merged table (upvalue 3); anything else
-// goes to the full lookup (upvalue 2). A destroyed object fails when its method runs. Raises
-// only Lua errors, with no C++ object alive.
+// __index(handle, key) for methods, straight from the merged table (upvalue 1), which every
+// change to the exposed types empties; anything else, and a stale table, goes to the slow path.
+// A destroyed object fails when its method runs. Raises only Lua errors, with no C++ object
+// alive.
 int FastIndex(lua_State* L) {
-  auto* ht = static_cast<HandleType*>(lua_touserdata(L, lua_upvalueindex(1)));
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) return 1;
+  lua_settop(L, 2);
+  auto* ht = static_cast<HandleType*>(lua_touserdata(L, lua_upvalueindex(2)));
   Core* core = CoreOf(L);
   if (core && ht->generation != core->typesGeneration) {
     auto* h = static_cast<ObjectHandle*>(lua_touserdata(L, 1));
     Object* o = h ? h->ref.get() : nullptr;
-    if (o) RefillMembers(L, *core, *ht, lua_upvalueindex(3), o);
+    if (o) RefillMembers(L, *core, *ht, lua_upvalueindex(1), o);
+    lua_pushvalue(L, 2);
+    if (ht->generation == core->typesGeneration &&
+        lua_rawget(L, lua_upvalueindex(1)) == LUA_TFUNCTION) {
+      return 1;
+    }
+    lua_settop(L, 2);
   }
-  lua_pushvalue(L, 2);
-  if (ht->generation == core->typesGeneration &&
-      lua_rawget(L, lua_upvalueindex(3)) == LUA_TFUNCTION) {
-    return 1;
-  }
-  lua_settop(L, 2);
-  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_pushvalue(L, lua_upvalueindex(3));
   lua_insert(L, 1);
   lua_call(L, 2, 1);
   return 1;
+}
+
+// Empties every merged member table, so that the next lookup refills it.
+void ForgetMembers(Core& core) {
+  ++core.typesGeneration;
+  lua_State* L = core.L;
+  for (auto& [type, ht] : core.handleTypes) {
+    if (lua_rawgeti(L, LUA_REGISTRYINDEX, ht.members) == LUA_TTABLE) {
+      lua_pushnil(L);
+      while (lua_next(L, -2) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+      }
+    }
+    lua_pop(L, 1);
+  }
 }
 
 // __index(handle, key)
@@ -228,11 +259,11 @@ void PushHandleMetatable(lua_State* L, Core& core, Object* o) {
     return;
   }
   lua_createtable(L, 0, 8);
-  lua_pushboolean(L, 1);
-  lua_rawsetp(L, -2, &kHandleMarker);
+  lua_newtable(L);
+  lua_pushvalue(L, -1);
+  ht.members = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_pushlightuserdata(L, &ht);
   PushNative(L, IndexHandler(&core));
-  lua_newtable(L);
   lua_pushcclosure(L, FastIndex, 3);
   lua_setfield(L, -2, "__index");
   PushNative(L, NewIndexHandler(&core));
@@ -257,7 +288,7 @@ void PushObject(lua_State* L, Object* object) {
     lua_pushnil(L);
     return;
   }
-  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
+  void* mem = NewHandleMemory(L);
   new (mem) ObjectHandle{Ref<Object>(object), nullptr};
   PushHandleMetatable(L, *core, object);
   lua_setmetatable(L, -2);
@@ -270,7 +301,7 @@ void PushKeptObject(lua_State* L, std::shared_ptr<Object> object) {
     return;
   }
   Object* raw = object.get();
-  void* mem = lua_newuserdatauv(L, sizeof(ObjectHandle), 0);
+  void* mem = NewHandleMemory(L);
   new (mem) ObjectHandle{Ref<Object>(raw), std::move(object)};
   PushHandleMetatable(L, *core, raw);
   lua_setmetatable(L, -2);
@@ -337,19 +368,19 @@ size_t AddExposedType(Core& core, std::string_view name, std::function<bool(Obje
   lua_newtable(core.L);
   t.methods = luaL_ref(core.L, LUA_REGISTRYINDEX);
   core.types.push_back(std::move(t));
-  ++core.typesGeneration;
+  ForgetMembers(core);
   return core.types.size() - 1;
 }
 
-void AddMethod(Core& core, size_t type, std::string_view name, LuaNative fn) {
+void AddMethod(Core& core, size_t type, std::string_view name, BoundNative fn) {
   if (!core.L || core.disposed || type >= core.types.size()) return;
   lua_State* L = core.L;
   lua_rawgeti(L, LUA_REGISTRYINDEX, core.types[type].methods);
   lua_pushlstring(L, name.data(), name.size());
-  PushNative(L, std::move(fn));
+  PushNative(L, std::move(fn.fn), fn.direct, fn.target);
   lua_rawset(L, -3);
   lua_pop(L, 1);
-  ++core.typesGeneration;
+  ForgetMembers(core);
 }
 
 void AddProperty(Core& core, size_t type, std::string_view name, LuaNative get, LuaNative set) {
@@ -357,7 +388,7 @@ void AddProperty(Core& core, size_t type, std::string_view name, LuaNative get, 
   ExposedType& t = core.types[type];
   t.getters[std::string(name)] = std::move(get);
   if (set) t.setters[std::string(name)] = std::move(set);
-  ++core.typesGeneration;
+  ForgetMembers(core);
 }
 
 }  // namespace engine::lua_detail

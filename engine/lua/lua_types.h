@@ -13,7 +13,7 @@ namespace engine {
 
 namespace lua_detail {
 const std::string& ExposedTypeName(const Core& core, size_t type);
-void AddMethod(Core& core, size_t type, std::string_view name, LuaNative fn);
+void AddMethod(Core& core, size_t type, std::string_view name, BoundNative fn);
 void AddProperty(Core& core, size_t type, std::string_view name, LuaNative get, LuaNative set);
 }  // namespace lua_detail
 
@@ -130,7 +130,7 @@ class LuaTypeBuilder : public LuaTableBuilder {
                           lua_detail::BindMethod<T>(std::forward<F>(f), std::move(label)));
   }
   void AddMethod(std::string_view name, LuaNative fn) {
-    if (core_) lua_detail::AddMethod(*core_, type_, name, std::move(fn));
+    if (core_) lua_detail::AddMethod(*core_, type_, name, lua_detail::BoundNative{std::move(fn)});
   }
   void AddProperty(std::string_view name, LuaNative get, LuaNative set) {
     if (core_) lua_detail::AddProperty(*core_, type_, name, std::move(get), std::move(set));

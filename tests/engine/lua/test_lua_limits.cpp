@@ -70,6 +70,9 @@ TEST_F(LuaLimits, MethodsCheckTheirSelf) {
       {"gauge.Read(other, 1)", "bad self for Gauge:Read (Gauge expected, got an object of"},
       {"local p = NewPair() p.Sum(2)", "bad self for Pair:Sum (Pair expected, got number)"},
       {"local p = NewPair() p.Sum(gauge, 2)", "bad self for Pair:Sum (Pair expected, got userdata"},
+      // Another binding's userdata is no handle, whatever it holds.
+      {"gauge.Read(NewPair(), 1)", "bad self for Gauge:Read (Gauge expected, got userdata"},
+      {"gauge.Read(WaitSeconds(1), 1)", "bad self for Gauge:Read (Gauge expected, got userdata"},
   };
   for (const Case& c : cases) ExpectError(c.code, c.fragment);
   EXPECT_EQ(gauge->reads, 0);
