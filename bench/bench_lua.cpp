@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
        {"BM_ScriptCallsMethod", "BM_ScriptCallsCheckedUserdata",
         "script method call / checked userdata method", 1.2},
        {"BM_ScriptCallsMethod", "BM_ScriptCallsBareFunction",
-        "script method call / bare lua_CFunction (reported)", 99},
+        "script method call / bare lua_CFunction", 0},
        {"BM_TightLoopWithBudget", "BM_TightLoopWithoutBudget",
         "tight loop with time budget / without", 1.1}});
 }
