@@ -75,8 +75,11 @@ TEST_F(CryptJobs, LzmaJobsReportTheirNameAndTheOutputRoundTrips) {
 
 TEST_F(CryptJobs, JobWhoseCompanionDiesNeverReports) {
   bool reported = false;
-  CryptUtils::Md5Asyn(Bytes(std::string(1 << 20, 'a')), [&](const std::string&) { reported = true; });
-  Frames(1);  // the worker starts before the first frame
+  // Large enough that the worker, started in the first frame, cannot finish before that frame's
+  // update pass even on a busy machine.
+  CryptUtils::Md5Asyn(Bytes(std::string(64 << 20, 'a')),
+                      [&](const std::string&) { reported = true; });
+  Frames(1);
   engine::DestroyNow(engine::SceneObject::Find("__MD5Thread__"));
   for (int i = 0; i < 50; ++i) {
     Frames(1);
