@@ -62,6 +62,21 @@ double Time::UnscaledNow() { return S().unscaledNow; }
 double Time::FixedNow() { return S().fixedNow; }
 double Time::RealtimeSinceStartup() { return S().real->Seconds() - S().startReal; }
 std::int64_t Time::WallUnixMillis() { return S().wall->UnixMillis(); }
+
+LocalCalendarTime Time::WallLocalNow() {
+  using namespace std::chrono;
+  const std::int64_t millis = WallUnixMillis() + std::int64_t{WallUtcOffsetMinutes()} * 60000;
+  const sys_time<milliseconds> local{milliseconds{millis}};
+  const sys_days day = floor<days>(local);
+  const year_month_day ymd{day};
+  const hh_mm_ss<seconds> time{floor<seconds>(local - day)};
+  return {static_cast<int>(ymd.year()),
+          static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day())),
+          static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count()),
+          static_cast<int>(time.seconds().count())};
+}
 int Time::WallUtcOffsetMinutes() { return S().wall->UtcOffsetMinutes(); }
 
 void Time::SetRealClock(std::shared_ptr<RealClock> clock) {

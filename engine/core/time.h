@@ -47,6 +47,11 @@ class ManualWallClock : public WallClock {
   int offset_ = 0;
 };
 
+// A local date and time to the second, as calendar fields.
+struct LocalCalendarTime {
+  int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
 class Time {
  public:
   static float DeltaTime();          // scaled seconds of this frame
@@ -62,6 +67,7 @@ class Time {
   static double RealtimeSinceStartup();  // from the real clock
   static std::int64_t WallUnixMillis();
   static int WallUtcOffsetMinutes();
+  static LocalCalendarTime WallLocalNow();  // the wall clock in its own time zone
 
   static void SetRealClock(std::shared_ptr<RealClock> clock);  // null: the system clock
   static void SetWallClock(std::shared_ptr<WallClock> clock);  // null: the system clock

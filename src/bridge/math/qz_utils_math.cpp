@@ -36,26 +36,6 @@ std::mt19937& Random() {
   return generator;
 }
 
-struct LocalTime {
-  int year, month, day, hour, minute, second;
-};
-
-LocalTime LocalNow() {
-  using namespace std::chrono;
-  const std::int64_t millis =
-      engine::Time::WallUnixMillis() + std::int64_t{engine::Time::WallUtcOffsetMinutes()} * 60000;
-  const sys_time<milliseconds> local{milliseconds{millis}};
-  const sys_days day = floor<days>(local);
-  const year_month_day ymd{day};
-  const hh_mm_ss<seconds> time{floor<seconds>(local - day)};
-  return {static_cast<int>(ymd.year()),
-          static_cast<int>(static_cast<unsigned>(ymd.month())),
-          static_cast<int>(static_cast<unsigned>(ymd.day())),
-          static_cast<int>(time.hours().count()),
-          static_cast<int>(time.minutes().count()),
-          static_cast<int>(time.seconds().count())};
-}
-
 float ToPixelFactor() {
   return engine::Screen::Dpi() / 160.f;
 }
@@ -141,7 +121,7 @@ int RandomInt(int count) {
 }
 
 std::string GetSystemYMDHMS() {
-  const LocalTime t = LocalNow();
+  const engine::LocalCalendarTime t = engine::Time::WallLocalNow();
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
@@ -149,7 +129,7 @@ std::string GetSystemYMDHMS() {
 }
 
 std::string GetSystemYMD() {
-  const LocalTime t = LocalNow();
+  const engine::LocalCalendarTime t = engine::Time::WallLocalNow();
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", t.year, t.month, t.day);
   return buffer;

@@ -129,17 +129,7 @@ void LuaManager::DisposeNow() {
 }
 
 void LuaManager::OnUpdate() {
-  switch (owner_.TakeRequest()) {
-    case LuaOwner::Request::Dispose:
-      DisposeNow();
-      break;
-    case LuaOwner::Request::Restart:
-      Restart();
-      break;
-    case LuaOwner::Request::None:
-      break;
-  }
-  owner_.Tick();
+  owner_.FrameStep(*this);
 }
 
 void LuaManager::OnQuit() {

@@ -65,6 +65,7 @@ class LuaManager : public MonoSingleton<LuaManager> {
   void OnDestroy() override;
 
  private:
+  friend class LuaOwner;  // its frame step applies a deferred dispose
   void RestartNow();
   void DisposeNow();
 

@@ -93,17 +93,7 @@ void LuaManagerMain::DisposeNow() {
 }
 
 void LuaManagerMain::OnUpdate() {
-  switch (owner_.TakeRequest()) {
-    case LuaOwner::Request::Dispose:
-      DisposeNow();
-      break;
-    case LuaOwner::Request::Restart:
-      Restart();
-      break;
-    case LuaOwner::Request::None:
-      break;
-  }
-  owner_.Tick();
+  owner_.FrameStep(*this);
 }
 
 void LuaManagerMain::OnQuit() {

@@ -53,6 +53,7 @@ class LuaManagerMain : public MonoSingleton<LuaManagerMain> {
   void OnDestroy() override;
 
  private:
+  friend class LuaOwner;  // its frame step applies a deferred dispose
   void RestartNow();
   void DisposeNow();
 

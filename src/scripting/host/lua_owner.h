@@ -52,6 +52,21 @@ class LuaOwner {
   bool BeginDispose();
   // At the frame step: what was deferred for the current environment, once.
   Request TakeRequest();
+  // At the frame step: runs the owner's DisposeNow or Restart for what was deferred, then ticks.
+  template <class Owner>
+  void FrameStep(Owner& owner) {
+    switch (TakeRequest()) {
+      case Request::Dispose:
+        owner.DisposeNow();
+        break;
+      case Request::Restart:
+        owner.Restart();
+        break;
+      case Request::None:
+        break;
+    }
+    Tick();
+  }
 
   // Per frame: housekeeping, and a full collection on every 100th frame.
   void Tick();

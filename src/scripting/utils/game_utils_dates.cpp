@@ -61,16 +61,8 @@ bool IsValidDate(const LocalDateTime& dt) {
 }
 
 LocalDateTime LocalNow() {
-  const sys_time<milliseconds> local{milliseconds{LocalNowMillis()}};
-  const sys_days today = floor<days>(local);
-  const year_month_day ymd{today};
-  const hh_mm_ss<seconds> time{floor<seconds>(local - today)};
-  return {static_cast<int>(ymd.year()),
-          static_cast<int>(static_cast<unsigned>(ymd.month())),
-          static_cast<int>(static_cast<unsigned>(ymd.day())),
-          static_cast<int>(time.hours().count()),
-          static_cast<int>(time.minutes().count()),
-          static_cast<int>(time.seconds().count())};
+  const engine::LocalCalendarTime t = engine::Time::WallLocalNow();
+  return {t.year, t.month, t.day, t.hour, t.minute, t.second};
 }
 
 std::optional<std::string> DateTime2String(const LocalDateTime& dt) {
