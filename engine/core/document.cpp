@@ -52,16 +52,23 @@ bool ReadTransform(Transform* t, const json& v, ReadContext& ctx) {
       return ctx.Fail("unknown field \"" + it.key() + "\" of Transform");
     }
   }
-  if (auto* ui = dynamic_cast<UiTransform*>(t)) {
-    if (!field("anchorMin", ui->anchorMin) || !field("anchorMax", ui->anchorMax) ||
-        !field("pivot", ui->pivot) || !field("anchoredPosition", ui->anchoredPosition) ||
-        !field("sizeDelta", ui->sizeDelta))
-      return false;
-  }
   ctx.place = place;
   t->SetLocalPosition(p);
   t->SetLocalRotation(r);
   t->SetLocalScale(s);
+  if (auto* ui = dynamic_cast<UiTransform*>(t)) {
+    Vec2 amin = ui->anchorMin(), amax = ui->anchorMax(), pivot = ui->pivot();
+    Vec2 at = ui->anchoredPosition(), size = ui->sizeDelta();
+    if (!field("anchorMin", amin) || !field("anchorMax", amax) || !field("pivot", pivot) ||
+        !field("anchoredPosition", at) || !field("sizeDelta", size))
+      return false;
+    ctx.place = place;
+    ui->SetAnchorMin(amin);
+    ui->SetAnchorMax(amax);
+    ui->SetPivot(pivot);
+    ui->SetSizeDelta(size);
+    ui->SetAnchoredPosition(at);
+  }
   return true;
 }
 
@@ -295,11 +302,11 @@ SceneObject* Instantiate(SceneObject* original, Transform* parent, bool keepWorl
     World::CopyPlacement(st, dt);
     if (auto* su = dynamic_cast<UiTransform*>(st)) {
       auto* du = static_cast<UiTransform*>(dt);
-      du->anchorMin = su->anchorMin;
-      du->anchorMax = su->anchorMax;
-      du->pivot = su->pivot;
-      du->anchoredPosition = su->anchoredPosition;
-      du->sizeDelta = su->sizeDelta;
+      du->SetAnchorMin(su->anchorMin());
+      du->SetAnchorMax(su->anchorMax());
+      du->SetPivot(su->pivot());
+      du->SetSizeDelta(su->sizeDelta());
+      du->SetAnchoredPosition(su->anchoredPosition());
     }
     if (src != original) {
       auto* dp = static_cast<SceneObject*>(remap[st->parent()->sceneObject()]);
@@ -391,11 +398,11 @@ json SaveTree(SceneObject* root) {
     tj["rotation"] = Serializer<Quat>::Write(t->localRotation(), ctx);
     tj["scale"] = Serializer<Vec3>::Write(t->localScale(), ctx);
     if (ui) {
-      tj["anchorMin"] = Serializer<Vec2>::Write(ui->anchorMin, ctx);
-      tj["anchorMax"] = Serializer<Vec2>::Write(ui->anchorMax, ctx);
-      tj["pivot"] = Serializer<Vec2>::Write(ui->pivot, ctx);
-      tj["anchoredPosition"] = Serializer<Vec2>::Write(ui->anchoredPosition, ctx);
-      tj["sizeDelta"] = Serializer<Vec2>::Write(ui->sizeDelta, ctx);
+      tj["anchorMin"] = Serializer<Vec2>::Write(ui->anchorMin(), ctx);
+      tj["anchorMax"] = Serializer<Vec2>::Write(ui->anchorMax(), ctx);
+      tj["pivot"] = Serializer<Vec2>::Write(ui->pivot(), ctx);
+      tj["anchoredPosition"] = Serializer<Vec2>::Write(ui->anchoredPosition(), ctx);
+      tj["sizeDelta"] = Serializer<Vec2>::Write(ui->sizeDelta(), ctx);
     }
     e["transform"] = tj;
     json comps = json::array();

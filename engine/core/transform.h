@@ -25,7 +25,10 @@ class Transform : public Component {
   // Re-parents; with keepWorld the world placement stays as it was. Null makes it a root.
   void SetParent(Transform* parent, bool keepWorld = true);
 
-  Vec3 localPosition() const { return localPosition_; }
+  Vec3 localPosition() const {
+    if (layoutDirty_) ResolveLayout();
+    return localPosition_;
+  }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   void SetLocalPosition(Vec3 p);
@@ -59,10 +62,19 @@ class Transform : public Component {
   void Translate(Vec3 delta, bool worldSpace = false);
   void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
 
+ protected:
+  void Invalidate();
+  // A UI transform's position follows its anchors; resolved when first read after a change.
+  void ResolveLayout() const;
+  bool isUi_ = false;
+  mutable bool layoutDirty_ = false;
+
  private:
   friend class World;
   friend class SceneObject;
-  void Invalidate();
+  friend class UiTransform;
+  // A new parent: a UI transform's rectangle follows the new parent's.
+  void Reparented(bool keepWorld);
   void Detach();  // removes from the parent's child list without touching placement
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
@@ -73,16 +85,50 @@ class Transform : public Component {
   mutable Mat4 world_{1};
 };
 
-// Transform of a UI element: anchors, pivot and size inside the parent's rectangle.
+// Transform of a UI element: anchors, pivot and size inside the parent's rectangle. The
+// anchors are fractions of the parent's rectangle; with both anchors equal the element keeps its
+// size, otherwise it stretches with the parent by sizeDelta more. anchoredPosition places the
+// pivot relative to the anchors' reference point. The rectangle and the position are worked out
+// when first read after a change of the element, a parent or the screen (dirty flags), never
+// every frame. Non-finite values are taken as 0.
 class UiTransform : public Transform {
  public:
-  Vec2 anchorMin{0.5f};
-  Vec2 anchorMax{0.5f};
-  Vec2 pivot{0.5f};
-  Vec2 anchoredPosition{0};
-  Vec2 sizeDelta{100, 100};
-  // The rectangle in local space, from the parent's rectangle (a root uses sizeDelta).
+  UiTransform();
+
+  Vec2 anchorMin() const { return anchorMin_; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  Vec2 pivot() const { return pivot_; }
+  Vec2 anchoredPosition() const { return anchoredPosition_; }
+  Vec2 sizeDelta() const { return sizeDelta_; }
+  void SetAnchorMin(Vec2 v);
+  void SetAnchorMax(Vec2 v);
+  void SetPivot(Vec2 v);
+  void SetAnchoredPosition(Vec2 v);
+  void SetSizeDelta(Vec2 v);
+  // Sets sizeDelta so the rectangle gets this size on one axis (0 x, 1 y) with the current anchors.
+  void SetSizeWithCurrentAnchors(int axis, float size);
+
+  // The rectangle in local space (the pivot at the origin), from the parent's rectangle (a root
+  // uses sizeDelta).
   Rect rect() const;
+  // The rectangle's corners in world space: lower left, upper left, upper right, lower right.
+  void GetWorldCorners(Vec3 (&corners)[4]) const;
+  // The UI transform of the parent, or null.
+  UiTransform* uiParent() const;
+
+  // Marks the rectangles of this element and of every UI element below it stale.
+  void MarkLayoutDirty();
+
+ private:
+  friend class Transform;
+  void Resolve() const;
+  Vec2 anchorMin_{0.5f};
+  Vec2 anchorMax_{0.5f};
+  Vec2 pivot_{0.5f};
+  Vec2 anchoredPosition_{0};
+  Vec2 sizeDelta_{100, 100};
+  mutable Rect rect_;
+  mutable Vec2 reference_{0};  // where anchoredPosition (0, 0) puts the pivot in the parent
 };
 
 }  // namespace engine

@@ -78,6 +78,7 @@ void World::LinkChild(Transform* parent, SceneObject* child) {
   parent->children_.push_back(t);
   SetSceneRecursive(child, parent->sceneObject()->scene_);
   t->Invalidate();
+  t->Reparented(false);
 }
 
 void World::CopyPlacement(const Transform* src, Transform* dst) {

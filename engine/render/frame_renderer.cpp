@@ -35,6 +35,7 @@ struct FrameState {
   RenderStats stats;
   DrawList list;
   std::vector<const Camera*> rendering;  // cameras whose render is under way, outermost first
+  void (*overlay)(bool) = nullptr;
 };
 
 // Marks a camera as rendering for the scope of its render.
@@ -126,10 +127,15 @@ void FrameRenderer::RenderFrame() {
   FrameState& s = S();
   s.stats = {};
   if (RenderContext::Acquire()) {
+    bool rendered = false;
     for (Camera* c : Camera::AllCameras()) {
       Ref<Camera> ref(c);
-      if (ref.usable() && c->IsActiveAndEnabled()) RenderCamera(*c);
+      if (ref.usable() && c->IsActiveAndEnabled()) {
+        RenderCamera(*c);
+        rendered = true;
+      }
     }
+    if (s.overlay) s.overlay(rendered);
     gpu::SweepTextures();
   }
   RenderTexture::TrimPool(kPoolFrames);
@@ -200,6 +206,10 @@ bool FrameRenderer::RequestScreenshot(std::int64_t frame, std::filesystem::path 
   Install();
   S().shots.push_back({frame, std::move(file)});
   return true;
+}
+
+void FrameRenderer::SetOverlayPass(void (*pass)(bool)) {
+  S().overlay = pass;
 }
 
 const RenderStats& FrameRenderer::Stats() {

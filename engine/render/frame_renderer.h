@@ -34,6 +34,10 @@ class FrameRenderer {
 
   static const RenderStats& Stats();
 
+  // A pass drawn over the screen after every camera and before the frame's screenshots (the
+  // UI's overlay canvases). `camerasRendered`: whether a camera drew this frame.
+  static void SetOverlayPass(void (*pass)(bool camerasRendered));
+
  private:
   FrameRenderer() = delete;
 };

@@ -1,0 +1,319 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/input/screen.h"
+#include "engine/render/gpu_textures.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_clip.h"
+
+namespace engine {
+namespace {
+
+std::vector<Canvas*>& Enabled() {
+  return StaticReset::Hold([] { return std::vector<Canvas*>{}; });
+}
+
+bool Finite(const Mat4& m) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (!std::isfinite(m[c][r])) return false;
+  return true;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width);
+  const float y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+// The box of a UI element's rectangle in canvas space.
+Rect CanvasRect(const UiTransform& t, const Mat4& toCanvas) {
+  Vec3 corners[4];
+  t.GetWorldCorners(corners);
+  Vec2 lo(INFINITY), hi(-INFINITY);
+  for (const Vec3& c : corners) {
+    const Vec2 p(toCanvas * Vec4(c, 1));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y))
+    return {};
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+void SetIfDifferent(Transform* t, Vec3 position, Quat rotation, Vec3 scale) {
+  if (t->localScale() != scale) t->SetLocalScale(scale);
+  if (t->rotation() != rotation) t->SetRotation(rotation);
+  if (glm::any(glm::greaterThan(glm::abs(t->position() - position), Vec3(1e-4f))))
+    t->SetPosition(position);
+}
+
+}  // namespace
+
+Canvas::Canvas() {
+  materials_.push_back(DefaultUiMaterial());
+}
+
+Canvas::~Canvas() {
+  std::erase(Enabled(), this);
+}
+
+void Canvas::SetScaleFactor(float factor) {
+  if (!std::isfinite(factor) || factor <= 0) return;
+  scaleFactor_ = std::clamp(factor, 1e-3f, 1e3f);
+}
+
+bool Canvas::isRootCanvas() const {
+  const Transform* p = transform()->parent();
+  return !p || !p->sceneObject()->GetComponentInParent<Canvas>();
+}
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (Transform* t = transform()->parent(); t; t = t->parent()) {
+    if (auto* c = t->sceneObject()->GetComponent<Canvas>()) root = c;
+  }
+  return root;
+}
+
+Camera* Canvas::eventCamera() const {
+  switch (renderMode) {
+    case RenderMode::ScreenSpaceOverlay:
+      return nullptr;
+    case RenderMode::ScreenSpaceCamera:
+      return worldCamera.usable() ? worldCamera.get() : nullptr;
+    case RenderMode::WorldSpace:
+      return worldCamera.usable() ? worldCamera.get() : Camera::Main();
+  }
+  return nullptr;
+}
+
+void Canvas::FitToScreen() {
+  if (!isRootCanvas()) return;
+  auto* ui = dynamic_cast<UiTransform*>(transform());
+  if (!ui) return;
+  if (auto* scaler = sceneObject()->GetComponent<CanvasScaler>();
+      scaler && scaler->IsActiveAndEnabled())
+    scaler->Apply(*this);
+  if (renderMode == RenderMode::WorldSpace) return;
+  const float s = scaleFactor_;
+  const Vec2 pivot = ui->pivot();
+  Camera* cam = eventCamera();
+  if (!cam) {
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    ui->SetSizeDelta(screen / s);
+    SetIfDifferent(ui, Vec3(pivot * screen, 0), Quat(1, 0, 0, 0), Vec3(s, s, s));
+    return;
+  }
+  const Rect px = cam->pixelRect();
+  if (px.width < 1 || px.height < 1) return;
+  const float d =
+      std::clamp(std::isfinite(planeDistance) ? planeDistance : 100.f, cam->nearClip, cam->farClip);
+  const float viewHeight = cam->orthographic
+                               ? 2 * cam->orthographicSize
+                               : 2 * d * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float perPixel = viewHeight / px.height;
+  const Vec2 size(px.width, px.height);
+  ui->SetSizeDelta(size / s);
+  const Quat rot = cam->transform()->rotation();
+  const Vec3 centre = cam->transform()->position() + cam->transform()->forward() * d;
+  const Vec3 offset = rot * Vec3((pivot - 0.5f) * size * perPixel, 0);
+  const float scale = perPixel * s;
+  SetIfDifferent(ui, centre + offset, rot, Vec3(scale, scale, scale));
+}
+
+const std::vector<CanvasEntry>& Canvas::CollectEntries() {
+  entries_.clear();
+  FitToScreen();
+  fromCanvas_ = transform()->localToWorld();
+  toCanvas_ = glm::inverse(fromCanvas_);
+  struct Item {
+    Transform* t;
+    UiGroupState state;
+  };
+  // An explicit stack: a deep tree from a document cannot overflow the call stack.
+  std::vector<Item> stack{{transform(), {}}};
+  while (!stack.empty()) {
+    Item item = stack.back();
+    stack.pop_back();
+    SceneObject* o = item.t->sceneObject();
+    if (o->IsMarkedForDestroy() || !o->activeSelf()) continue;
+    UiGroupState s = item.state;
+    Graphic* graphic = nullptr;
+    bool clips = false, hideGraphic = false;
+    for (const auto& c : o->components()) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (!b || !b->enabled() || b->IsMarkedForDestroy()) continue;
+      if (auto* g = dynamic_cast<AlphaGroup*>(b)) {
+        if (g->ignoreParentGroups) {
+          s.alpha = g->alpha();
+          s.interactable = g->interactable;
+          s.blocksRaycasts = g->blocksRaycasts;
+        } else {
+          s.alpha *= g->alpha();
+          s.interactable = s.interactable && g->interactable;
+          s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+        }
+      } else if (auto* gr = dynamic_cast<Graphic*>(b)) {
+        if (!graphic) graphic = gr;
+      } else if (auto* m = dynamic_cast<Mask*>(b)) {
+        clips = true;
+        hideGraphic = hideGraphic || !m->showMaskGraphic;
+      } else if (dynamic_cast<RectMask*>(b)) {
+        clips = true;
+      }
+    }
+    if (graphic && graphic->IsActiveAndEnabled()) entries_.push_back({graphic, s, !hideGraphic});
+    if (clips) {
+      if (auto* ui = dynamic_cast<UiTransform*>(item.t)) {
+        const Rect r = CanvasRect(*ui, toCanvas_);
+        s.clip = s.clipped ? Intersect(s.clip, r) : r;
+        s.clipped = true;
+      }
+    }
+    const auto& children = item.t->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({*it, s});
+  }
+  return entries_;
+}
+
+void Canvas::Place(Graphic& g, const UiGroupState& state) {
+  const UiMesh& mesh = g.mesh();
+  const Mat4 m = g.transform()->localToWorld();
+  auto& p = g.placed_;
+  // The canvas's own placement matters only to clipped graphics, clipped in its space.
+  if (p.meshRevision == g.meshRevision_ && p.matrix == m && p.alpha == state.alpha &&
+      p.clipped == state.clipped &&
+      (!state.clipped || (p.clip == state.clip && p.canvasMatrix == fromCanvas_)))
+    return;
+  ++replaced_;
+  p.meshRevision = g.meshRevision_;
+  p.matrix = m;
+  p.canvasMatrix = fromCanvas_;
+  p.alpha = state.alpha;
+  p.clipped = state.clipped;
+  p.clip = state.clip;
+  p.vertices.clear();
+  p.indices.clear();
+  if (!Finite(m) || state.alpha <= 0) return;
+  auto toBatch = [&](const UiVertex& v, const Mat4& to) {
+    const Vec3 w(to * Vec4(v.position, 1));
+    return BatchVertex{w.x,
+                       w.y,
+                       w.z,
+                       ColorByte(v.color.r),
+                       ColorByte(v.color.g),
+                       ColorByte(v.color.b),
+                       ColorByte(v.color.a * state.alpha),
+                       v.uv.x,
+                       v.uv.y};
+  };
+  if (!state.clipped) {
+    p.vertices.reserve(mesh.vertices.size());
+    for (const UiVertex& v : mesh.vertices) p.vertices.push_back(toBatch(v, m));
+    p.indices = mesh.indices;
+    return;
+  }
+  if (state.clip.width <= 0 || state.clip.height <= 0) return;
+  // Clipped in canvas space, where the clip is a plain rectangle, then placed in the world.
+  const Mat4 toCanvas = toCanvas_ * m;
+  std::vector<BatchVertex> local;
+  local.reserve(mesh.vertices.size());
+  for (const UiVertex& v : mesh.vertices) local.push_back(toBatch(v, toCanvas));
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+    ClipTriangle(local[mesh.indices[i]], local[mesh.indices[i + 1]], local[mesh.indices[i + 2]],
+                 state.clip, p.vertices, p.indices);
+  for (BatchVertex& v : p.vertices) {
+    const Vec3 w(fromCanvas_ * Vec4(v.x, v.y, v.z, 1));
+    v.x = w.x;
+    v.y = w.y;
+    v.z = w.z;
+  }
+}
+
+void Canvas::Refresh(bool force) {
+  const std::int64_t frame = Time::FrameCount();
+  if (!force && frame == refreshedFrame_) return;
+  refreshedFrame_ = frame;
+  replaced_ = 0;
+  CollectEntries();
+  for (const CanvasEntry& e : entries_) {
+    if (e.drawn) Place(*e.graphic, e.state);
+  }
+}
+
+void Canvas::Append(DrawList& list, Graphic& g) {
+  const auto& p = g.placed_;
+  if (p.indices.empty()) return;
+  DrawItem& item = list.Add(*this, g.materialForRendering(), Vec3(fromCanvas_[3]));
+  item.texture = gpu::TextureFor(g.mainTexture());
+  const auto base = static_cast<std::uint32_t>(list.vertices.size());
+  list.vertices.insert(list.vertices.end(), p.vertices.begin(), p.vertices.end());
+  for (std::uint32_t i : p.indices) list.indices.push_back(base + i);
+  item.indexCount = static_cast<std::uint32_t>(p.indices.size());
+}
+
+void Canvas::Submit(DrawList& list) {
+  if (!isRootCanvas() || renderMode == RenderMode::ScreenSpaceOverlay) return;
+  if (renderMode == RenderMode::ScreenSpaceCamera) {
+    // Without its camera it draws as an overlay.
+    if (!worldCamera.usable() || list.camera != worldCamera.get()) return;
+  }
+  Refresh();
+  for (const CanvasEntry& e : entries_) {
+    if (e.drawn) Append(list, *e.graphic);
+  }
+}
+
+void Canvas::SubmitOverlay(DrawList& list) {
+  Refresh();
+  for (const CanvasEntry& e : entries_) {
+    if (e.drawn) Append(list, *e.graphic);
+  }
+}
+
+bool Canvas::drawsAsOverlay() const {
+  return renderMode == RenderMode::ScreenSpaceOverlay ||
+         (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera.usable());
+}
+
+Bounds Canvas::bounds() const {
+  // Children may reach beyond the canvas's own rectangle; the canvas is never culled.
+  return Bounds{Vec3(transform()->localToWorld()[3]), Vec3(1e7f)};
+}
+
+Vec2 Canvas::WorldToScreen(Vec3 world) const {
+  if (Camera* cam = eventCamera()) return Vec2(cam->WorldToScreenPoint(world));
+  return Vec2(world);
+}
+
+Ray Canvas::ScreenRay(Vec2 screen) const {
+  if (Camera* cam = eventCamera()) return cam->ScreenPointToRay(Vec3(screen, 0));
+  return Ray(Vec3(screen, -1e6f), Vec3(0, 0, 1));
+}
+
+void Canvas::OnEnable() {
+  Renderer::OnEnable();
+  auto& list = Enabled();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  InstallUiOverlay();
+}
+
+void Canvas::OnDisable() {
+  Renderer::OnDisable();
+  std::erase(Enabled(), this);
+}
+
+const std::vector<Canvas*>& Canvas::All() {
+  return Enabled();
+}
+
+}  // namespace engine
