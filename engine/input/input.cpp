@@ -26,6 +26,7 @@ struct InputState {
   std::optional<InputScript> script;
   bool multiTouch = true;
   std::optional<FrameHookId> hook;
+  void (*afterSample)() = nullptr;
 
   void Reset() {
     {
@@ -36,6 +37,7 @@ struct InputState {
     sampler.Clear();
     script.reset();
     multiTouch = true;
+    afterSample = nullptr;
     if (hook) FrameHooks::Remove(*hook);
     hook.reset();
   }
@@ -79,6 +81,15 @@ void Input::Sample() {
   settings.multiTouch = s.multiTouch;
   settings.tapSlopPixels = Screen::Dpi() / 8;  // an eighth of an inch
   s.heldBack = s.sampler.Sample(events, settings);
+  if (s.afterSample) s.afterSample();
+}
+
+bool Input::MouseFromTouch() {
+  return S().sampler.mouseFromTouch();
+}
+
+void Input::SetAfterSample(void (*listener)()) {
+  S().afterSample = listener;
 }
 
 int Input::TouchCount() {

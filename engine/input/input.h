@@ -41,6 +41,11 @@ class Input {
   static bool GetMouseButtonUp(int button);    // went up this frame
   static Vec2 MousePosition();                 // screen pixels from the bottom-left corner
   static Vec2 MouseScrollDelta();              // scrolled during this frame
+  // True while the mouse state above comes from the first touch (as a device reports a touch
+  // as mouse button 0 too), so pointer code does not count the same press twice.
+  static bool MouseFromTouch();
+  // Runs after every sample, in the same frame phase (the UI's pointer events). One listener.
+  static void SetAfterSample(void (*listener)());
 
   // Off: while one finger is down, other fingers are ignored. On by default.
   static bool MultiTouchEnabled();

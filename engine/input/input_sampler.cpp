@@ -75,6 +75,25 @@ std::vector<InputEvent> InputSampler::Sample(const std::vector<InputEvent>& even
     }
   }
 
+  // As on a device, the first touch also drives mouse button 0 and the mouse position.
+  if (!fingers_.empty()) {
+    const Finger& first = fingers_.front();
+    mouse_ = first.touch.position;
+    mouseFromTouch_ = true;
+    if (first.touch.phase == TouchPhase::Began && !held_[0]) {
+      held_[0] = down_[0] = true;
+      touchHoldsButton_ = true;
+    } else if (touchHoldsButton_ && IsOver(first.touch.phase) && !down_[0]) {
+      held_[0] = false;
+      up_[0] = true;
+      touchHoldsButton_ = false;
+    }
+  } else if (touchHoldsButton_) {
+    held_[0] = false;
+    up_[0] = true;
+    touchHoldsButton_ = false;
+  }
+
   touches_.clear();
   for (auto& f : fingers_) {
     if (f.touch.phase == TouchPhase::Began) {
@@ -152,6 +171,7 @@ int InputSampler::TapCountAt(Vec2 position, const Settings& settings) const {
 }
 
 bool InputSampler::ApplyMouse(const InputEvent& e) {
+  mouseFromTouch_ = false;
   switch (e.kind) {
     case InputEventKind::MouseMove:
       mouse_ = e.position;

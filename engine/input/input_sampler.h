@@ -34,6 +34,8 @@ class InputSampler {
   bool Up(int button) const { return InRange(button) && up_[button]; }
   Vec2 mousePosition() const { return mouse_; }
   Vec2 scrollDelta() const { return scroll_; }
+  // True while the mouse state comes from the first touch, not from a mouse.
+  bool mouseFromTouch() const { return mouseFromTouch_; }
 
  private:
   struct Finger {
@@ -66,6 +68,8 @@ class InputSampler {
   std::array<bool, kMouseButtonCount> up_{};
   Vec2 mouse_{0};
   Vec2 scroll_{0};
+  bool touchHoldsButton_ = false;  // mouse button 0 is down because of the first touch
+  bool mouseFromTouch_ = false;
 };
 
 }  // namespace engine::detail
