@@ -75,18 +75,22 @@ std::vector<InputEvent> InputSampler::Sample(const std::vector<InputEvent>& even
     }
   }
 
-  // As on a device, the first touch also drives mouse button 0 and the mouse position.
+  // As on a device, the first touch also drives mouse button 0 and the mouse position, unless
+  // a mouse holds that button already.
   if (!fingers_.empty()) {
     const Finger& first = fingers_.front();
-    mouse_ = first.touch.position;
-    mouseFromTouch_ = true;
-    if (first.touch.phase == TouchPhase::Began && !held_[0]) {
+    if (first.touch.phase == TouchPhase::Began && !held_[0] && !up_[0]) {
       held_[0] = down_[0] = true;
       touchHoldsButton_ = true;
     } else if (touchHoldsButton_ && IsOver(first.touch.phase) && !down_[0]) {
       held_[0] = false;
       up_[0] = true;
       touchHoldsButton_ = false;
+      mouse_ = first.touch.position;
+    }
+    if (touchHoldsButton_) {
+      mouse_ = first.touch.position;
+      mouseFromTouch_ = true;
     }
   } else if (touchHoldsButton_) {
     held_[0] = false;
