@@ -84,6 +84,10 @@ void Input::Sample() {
   if (s.afterSample) s.afterSample();
 }
 
+const std::string& Input::InputString() {
+  return S().sampler.text();
+}
+
 bool Input::MouseFromTouch() {
   return S().sampler.mouseFromTouch();
 }

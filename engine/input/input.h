@@ -44,6 +44,9 @@ class Input {
   // True while the mouse state above comes from the first touch (as a device reports a touch
   // as mouse button 0 too), so pointer code does not count the same press twice.
   static bool MouseFromTouch();
+  // Text typed during this frame (from the window's keyboard or the input script); "\b"
+  // erases a character, "\n" submits.
+  static const std::string& InputString();
   // Runs after every sample, in the same frame phase (the UI's pointer events). One listener.
   static void SetAfterSample(void (*listener)());
 

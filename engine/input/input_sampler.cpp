@@ -37,6 +37,7 @@ std::vector<InputEvent> InputSampler::Sample(const std::vector<InputEvent>& even
   down_.fill(false);
   up_.fill(false);
   scroll_ = Vec2{0};
+  text_.clear();
 
   // Once a finger or button made its transition for this frame, or had an event held back,
   // its later events wait too, so that they keep their order. Moves and scrolls never wait:
@@ -57,6 +58,11 @@ std::vector<InputEvent> InputSampler::Sample(const std::vector<InputEvent>& even
       if (f && (f->touch.phase == TouchPhase::Began || IsOver(f->touch.phase))) {
         blockedFingers.push_back(e.finger);
       }
+      continue;
+    }
+    if (e.kind == InputEventKind::Text) {
+      // A frame keeps a bounded amount of typing; the rest is dropped.
+      if (text_.size() + e.text.size() <= kMaxTextPerFrame) text_ += e.text;
       continue;
     }
     bool isButton = e.kind == InputEventKind::MouseDown || e.kind == InputEventKind::MouseUp;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/input/input_event.h"
@@ -17,6 +18,7 @@ class InputSampler {
   // A press released within this time, then pressed again within it near the same place,
   // counts as a further tap.
   static constexpr double kTapSeconds = 0.5;
+  static constexpr std::size_t kMaxTextPerFrame = 1 << 16;
 
   struct Settings {
     double now = 0;          // unscaled seconds of this frame
@@ -34,6 +36,7 @@ class InputSampler {
   bool Up(int button) const { return InRange(button) && up_[button]; }
   Vec2 mousePosition() const { return mouse_; }
   Vec2 scrollDelta() const { return scroll_; }
+  const std::string& text() const { return text_; }
   // True while the mouse state comes from the first touch, not from a mouse.
   bool mouseFromTouch() const { return mouseFromTouch_; }
 
@@ -68,6 +71,7 @@ class InputSampler {
   std::array<bool, kMouseButtonCount> up_{};
   Vec2 mouse_{0};
   Vec2 scroll_{0};
+  std::string text_;               // typed this frame
   bool touchHoldsButton_ = false;  // mouse button 0 is down because of the first touch
   bool mouseFromTouch_ = false;
 };

@@ -21,6 +21,7 @@ const std::map<std::string, InputEventKind, std::less<>>& Kinds() {
       {"touchUp", InputEventKind::TouchUp},     {"touchCancel", InputEventKind::TouchCancel},
       {"mouseDown", InputEventKind::MouseDown}, {"mouseUp", InputEventKind::MouseUp},
       {"mouseMove", InputEventKind::MouseMove}, {"scroll", InputEventKind::MouseScroll},
+      {"text", InputEventKind::Text},
   };
   return kinds;
 }
@@ -40,6 +41,8 @@ std::set<std::string> AllowedFields(InputEventKind kind) {
       return {"x", "y"};
     case InputEventKind::MouseScroll:
       return {"dx", "dy"};
+    case InputEventKind::Text:
+      return {"text"};
   }
   return {};
 }
@@ -176,6 +179,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (!r.Position(false, &e)) return failed();
     } else if (e.kind == InputEventKind::MouseMove) {
       if (!r.Position(true, &e)) return failed();
+    } else if (e.kind == InputEventKind::Text) {
+      e.hasPosition = false;
+      auto text = item.find("text");
+      if (text == item.end() || !text->is_string() ||
+          text->get_ref<const std::string&>().size() > kMaxText) {
+        r.Fail("\"text\" must be a string of at most " + std::to_string(kMaxText) + " bytes");
+        return failed();
+      }
+      e.text = text->get<std::string>();
     } else {
       e.hasPosition = false;
       if (!r.Number("dx", kMaxCoordinate, &e.scroll.x, &present)) return failed();

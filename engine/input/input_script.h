@@ -12,7 +12,8 @@
 // fires in the first frame whose unscaled time has reached it), or "frame", a frame number
 // (the first frame is 1). Types: touchDown, touchMove, touchUp, touchCancel ("finger", "x",
 // "y" required), mouseDown and mouseUp ("button" 0 left, 1 right, 2 middle, default 0; "x" and
-// "y" optional, together), mouseMove ("x", "y"), scroll ("dx", "dy", default 0). Positions are
+// "y" optional, together), mouseMove ("x", "y"), scroll ("dx", "dy", default 0), text ("text":
+// typed UTF-8, "\b" erasing a character and "\n" submitting). Positions are
 // screen pixels from the bottom-left corner. An unknown type or field is an error.
 // Events due in the same frame are fed in script order.
 #pragma once
@@ -34,6 +35,7 @@ class InputScript {
   static constexpr std::size_t kMaxEvents = 100000;
   static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
   static constexpr double kMaxCoordinate = 1e6;  // pixels, either way
+  static constexpr std::size_t kMaxText = 4096;  // bytes of one text event
   static constexpr double kMaxTime = 1e7;        // seconds
   static constexpr std::int64_t kMaxFrame = std::int64_t{1} << 40;
 

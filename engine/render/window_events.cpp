@@ -83,6 +83,13 @@ WindowEventMeaning TranslateWindowEvent(const SDL_Event& e, int width, int heigh
                                                      : InputEvent::TouchUp(id, p));
       break;
     }
+    case SDL_TEXTINPUT:
+      m.input.push_back(InputEvent::Text(e.text.text));
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE) m.input.push_back(InputEvent::Text("\b"));
+      if (e.key.keysym.sym == SDLK_RETURN) m.input.push_back(InputEvent::Text("\n"));
+      break;
     default:
       break;
   }

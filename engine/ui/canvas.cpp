@@ -191,7 +191,7 @@ void Canvas::Place(Graphic& g, const UiGroupState& state) {
   auto& p = g.placed_;
   // The canvas's own placement matters only to clipped graphics, clipped in its space.
   if (p.meshRevision == g.meshRevision_ && p.matrix == m && p.alpha == state.alpha &&
-      p.clipped == state.clipped &&
+      p.tint == g.tint_ && p.clipped == state.clipped &&
       (!state.clipped || (p.clip == state.clip && p.canvasMatrix == fromCanvas_)))
     return;
   ++replaced_;
@@ -199,20 +199,22 @@ void Canvas::Place(Graphic& g, const UiGroupState& state) {
   p.matrix = m;
   p.canvasMatrix = fromCanvas_;
   p.alpha = state.alpha;
+  p.tint = g.tint_;
   p.clipped = state.clipped;
   p.clip = state.clip;
   p.vertices.clear();
   p.indices.clear();
   if (!Finite(m) || state.alpha <= 0) return;
+  const Color tint = g.tint_;
   auto toBatch = [&](const UiVertex& v, const Mat4& to) {
     const Vec3 w(to * Vec4(v.position, 1));
     return BatchVertex{w.x,
                        w.y,
                        w.z,
-                       ColorByte(v.color.r),
-                       ColorByte(v.color.g),
-                       ColorByte(v.color.b),
-                       ColorByte(v.color.a * state.alpha),
+                       ColorByte(v.color.r * tint.r),
+                       ColorByte(v.color.g * tint.g),
+                       ColorByte(v.color.b * tint.b),
+                       ColorByte(v.color.a * tint.a * state.alpha),
                        v.uv.x,
                        v.uv.y};
   };

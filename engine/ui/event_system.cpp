@@ -158,7 +158,8 @@ void EventSystem::Process() {
       ++it;
     }
   }
-  if (self.usable() && !Input::MouseFromTouch()) ProcessMouse();
+  // Touches win: a window reports its left button as a finger and as the mouse.
+  if (self.usable() && !Input::MouseFromTouch() && Input::TouchCount() == 0) ProcessMouse();
 }
 
 void EventSystem::ProcessMouse() {

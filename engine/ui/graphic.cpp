@@ -39,6 +39,10 @@ void Graphic::SetAlpha(float alpha) {
   SetColor(c);
 }
 
+void Graphic::SetTint(Color c) {
+  tint_ = {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a)};
+}
+
 void Graphic::SetMaterial(std::shared_ptr<Material> material) {
   material_ = std::move(material);
 }

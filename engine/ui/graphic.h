@@ -39,6 +39,9 @@ class Graphic : public Behaviour {
   void SetColor(Color color);
   // Only the colour's alpha; what a fade calls.
   void SetAlpha(float alpha);
+  // A second colour multiplied in when drawn (a control's state tint), apart from the colour.
+  Color tint() const { return tint_; }
+  void SetTint(Color tint);
   // Null stands for the default UI material.
   const std::shared_ptr<Material>& material() const { return material_; }
   void SetMaterial(std::shared_ptr<Material> material);
@@ -85,6 +88,7 @@ class Graphic : public Behaviour {
   friend class GraphicRaycaster;
   friend void RegisterUiTypes();
   UiMesh mesh_;
+  Color tint_{1, 1, 1, 1};
   bool verticesDirty_ = true;
   Rect builtRect_;
   std::uint64_t meshBuilds_ = 0;
@@ -95,6 +99,7 @@ class Graphic : public Behaviour {
     Mat4 canvasMatrix{0};
     std::uint64_t meshRevision = ~0ull;
     float alpha = -1;
+    Color tint;
     bool clipped = false;
     Rect clip;
     std::vector<BatchVertex> vertices;

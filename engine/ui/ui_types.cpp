@@ -3,9 +3,15 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/alpha_group.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ray_caster.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_text.h"
 
 namespace engine {

@@ -1,6 +1,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/window.h"
@@ -110,3 +113,24 @@ TEST(WindowEvents, CloseQuitsAndResizeReportsTheSize) {
 }
 
 }  // namespace
+
+// Typed text and the erase and enter keys become text events for the input fields.
+TEST(WindowEvents, KeyboardBecomesText) {
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "h\xc3\xa9");
+  SDL_Event erase{};
+  erase.type = SDL_KEYDOWN;
+  erase.key.keysym.sym = SDLK_BACKSPACE;
+  SDL_Event enter{};
+  enter.type = SDL_KEYDOWN;
+  enter.key.keysym.sym = SDLK_RETURN;
+  const std::vector<std::pair<SDL_Event, std::string>> cases = {
+      {typed, "h\xc3\xa9"}, {erase, "\b"}, {enter, "\n"}};
+  for (const auto& [event, text] : cases) {
+    const auto got = TranslateWindowEvent(event, 100, 50).input;
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, InputEventKind::Text);
+    EXPECT_EQ(got[0].text, text);
+  }
+}
