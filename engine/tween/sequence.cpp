@@ -108,7 +108,7 @@ void Sequence::Rewind() {
   // Back to the start, last items first, so each property returns to its first value.
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     Tween* t = it->tween.get();
-    if (t && t->HasStarted() && t->IsActive()) t->Seek(0, false);
+    if (t && t->HasStarted() && t->IsActive() && !t->TargetGone()) t->Seek(0, false);
   }
 }
 

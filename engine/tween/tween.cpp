@@ -59,6 +59,26 @@ Tween::Tween(float duration) {
 
 void Tween::SetDuration(float seconds) {
   duration_ = CleanTime(seconds);
+  inverseDuration_ = duration_ > 0 ? 1.f / duration_ : 0.f;
+  Recount();
+}
+
+void Tween::Recount() {
+  if (loops_ < 0) {
+    total_ = duration_ > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  } else {
+    total_ = static_cast<double>(duration_) * loops_;
+  }
+}
+
+Tween::Extras& Tween::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+const TweenId& Tween::id() const {
+  static const TweenId kNone;
+  return extras_ ? extras_->id : kNone;
 }
 
 Tween& Tween::SetDelay(float seconds) {
@@ -83,16 +103,18 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
   loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
   const int t = static_cast<int>(type);
   loopType_ = t >= 0 && t <= 2 ? type : LoopType::Restart;
+  Recount();
   return *this;
 }
 
 Tween& Tween::SetId(TweenId id) {
-  id_ = std::move(id);
+  extras().id = std::move(id);
   return *this;
 }
 
 Tween& Tween::SetTarget(Object* target) {
-  target_ = Ref<Object>(target);
+  targetRaw_ = target;
+  targetLife_ = target ? target->life() : nullptr;
   hasTarget_ = target != nullptr;
   return *this;
 }
@@ -118,23 +140,28 @@ Tween& Tween::SetAutoKill(bool autoKill) {
 }
 
 Tween& Tween::OnStart(Callback fn) {
-  onStart_ = std::move(fn);
+  extras().onStart = std::move(fn);
+  hasUpdate_ = extras_->onUpdate || extras_->onStepComplete;
   return *this;
 }
 Tween& Tween::OnUpdate(Callback fn) {
-  onUpdate_ = std::move(fn);
+  extras().onUpdate = std::move(fn);
+  hasUpdate_ = extras_->onUpdate || extras_->onStepComplete;
   return *this;
 }
 Tween& Tween::OnStepComplete(Callback fn) {
-  onStepComplete_ = std::move(fn);
+  extras().onStepComplete = std::move(fn);
+  hasUpdate_ = extras_->onUpdate || extras_->onStepComplete;
   return *this;
 }
 Tween& Tween::OnComplete(Callback fn) {
-  onComplete_ = std::move(fn);
+  extras().onComplete = std::move(fn);
+  hasUpdate_ = extras_->onUpdate || extras_->onStepComplete;
   return *this;
 }
 Tween& Tween::OnKill(Callback fn) {
-  onKill_ = std::move(fn);
+  extras().onKill = std::move(fn);
+  hasUpdate_ = extras_->onUpdate || extras_->onStepComplete;
   return *this;
 }
 
@@ -144,8 +171,11 @@ float Tween::duration(bool withLoops) const {
 }
 
 double Tween::Total() const {
-  if (loops_ < 0) return duration_ > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  return static_cast<double>(duration_) * loops_;
+  return total_;
+}
+
+double Tween::Position() const {
+  return static_cast<double>(cycle_) * duration_ + cycleTime_;
 }
 
 int Tween::completedLoops() const {
@@ -153,12 +183,10 @@ int Tween::completedLoops() const {
   return static_cast<int>(std::min<std::int64_t>(cycle_, std::numeric_limits<int>::max()));
 }
 
-float Tween::Eased(float fraction) const {
-  return curve_ ? EaseValue(*curve_, fraction) : EaseValue(ease_, fraction);
-}
-
 bool Tween::TargetGone() const {
-  return hasTarget_ && !target_.usable();
+  // A target marked for destruction lives to the end of the frame; only a destroyed one is
+  // never touched (its memory may be gone).
+  return hasTarget_ && !targetLife_->object;
 }
 
 void Tween::Fire(const Callback& fn) {
@@ -186,7 +214,7 @@ void Tween::BeginIfNeeded() {
   if (started_) return;
   started_ = true;
   Capture();
-  Fire(onStart_);
+  if (extras_) Fire(extras_->onStart);
 }
 
 void Tween::Restart() {
@@ -194,7 +222,7 @@ void Tween::Restart() {
   completed_ = false;
   playing_ = true;
   delayLeft_ = delay_;
-  if (started_) Seek(0, false);
+  if (started_ && !TargetGone()) Seek(0, false);
 }
 
 void Tween::Goto(float seconds, bool andPlay) {
@@ -222,6 +250,7 @@ void Tween::Complete() {
   if (loops_ < 0) {
     // An endless tween ends where its current cycle ends.
     loops_ = static_cast<int>(std::min<std::int64_t>(cycle_ + 1, std::numeric_limits<int>::max()));
+    Recount();
   }
   Seek(Total(), true);
 }
@@ -233,12 +262,11 @@ void Tween::Kill(bool complete) {
   killed_ = true;
   playing_ = false;
   OnKilled();
-  Fire(onKill_);
+  if (extras_) Fire(extras_->onKill);
 }
 
-void Tween::Advance(float dt) {
+void Tween::AdvanceSlow(float dt) {
   if (killed_ || !playing_ || completed_) return;
-  if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
   if (delayLeft_ > 0) {
     delayLeft_ -= dt;
     if (delayLeft_ > 0) return;
@@ -251,7 +279,16 @@ void Tween::Advance(float dt) {
   }
   BeginIfNeeded();
   if (killed_ || !playing_) return;
-  Seek(position_ + dt, true);
+  const double local = cycleTime_ + dt;
+  if (local < duration_ && !hasUpdate_) {
+    // Inside the cycle (so before the end), no callbacks: the common case of every frame.
+    cycleTime_ = local;
+    const float fraction = static_cast<float>(local) * inverseDuration_;
+    Apply(Eased(reversed_ ? 1.f - fraction : fraction), static_cast<float>(local), cycle_,
+          reversed_);
+    return;
+  }
+  Seek(Position() + dt, true);
 }
 
 void Tween::Seek(double position, bool fire) {
@@ -273,19 +310,23 @@ void Tween::Seek(double position, bool fire) {
     local = position - c * duration_;
     if (local < 0) local = 0;
   }
-  position_ = position;
   cycle_ = cycle;
+  cycleTime_ = local;
   completed_ = done;
   const bool reversed = loopType_ == LoopType::Yoyo && (cycle % 2) == 1;
+  reversed_ = reversed;
   float fraction = duration_ > 0 ? static_cast<float>(local / duration_) : 1.f;
   if (reversed) fraction = 1.f - fraction;
   Apply(Eased(fraction), static_cast<float>(local), cycle, reversed);
   if (!fire || killed_) return;
-  Fire(onUpdate_);
-  if (killed_) return;
-  if (cycle != before || done) Fire(onStepComplete_);
-  if (killed_ || !done) return;
-  Fire(onComplete_);
+  if (extras_) {
+    Fire(extras_->onUpdate);
+    if (killed_) return;
+    if (cycle != before || done) Fire(extras_->onStepComplete);
+    if (killed_ || !done) return;
+    Fire(extras_->onComplete);
+  }
+  if (!done) return;
   if (autoKill_ && !inSequence_ && completed_) Kill();
 }
 

@@ -94,18 +94,41 @@ class Tween {
   float duration(bool withLoops = false) const;
   float delay() const { return delay_; }
   // Seconds into the run, delay excluded.
-  float elapsed() const { return static_cast<float>(position_); }
+  float elapsed() const { return static_cast<float>(Position()); }
   int loops() const { return loops_; }
   LoopType loopType() const { return loopType_; }
   int completedLoops() const;
   Ease ease() const { return ease_; }
-  const TweenId& id() const { return id_; }
+  const TweenId& id() const;
   // The target while it lives, else null.
-  Object* target() const { return target_.get(); }
+  Object* target() const { return targetLife_ && targetLife_->object ? targetRaw_ : nullptr; }
   bool unscaled() const { return unscaled_; }
 
-  // Private to the runner: advances by the frame's time.
-  void Advance(float dt);
+  // Private to the runner: advances by the frame's time (finite, not negative). Inline for
+  // the frame's common case: playing, started, inside a cycle, no per-frame callbacks.
+  void Advance(float dt) {
+    if (killed_ || !playing_ || completed_ || !started_ || hasUpdate_ || delayLeft_ > 0 ||
+        (hasTarget_ && !targetLife_->object)) {
+      AdvanceSlow(dt);
+      return;
+    }
+    const double local = cycleTime_ + dt;
+    if (!(local < duration_)) {
+      AdvanceSlow(dt);
+      return;
+    }
+    cycleTime_ = local;
+    const float fraction = static_cast<float>(local) * inverseDuration_;
+    Apply(Eased(reversed_ ? 1.f - fraction : fraction), static_cast<float>(local), cycle_,
+          reversed_);
+  }
+  // Private to the runner: asks the memory for what Advance reads, a few tweens ahead.
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 128);
+  }
+  void PrefetchTarget() const { __builtin_prefetch(targetLife_.get()); }
 
  protected:
   explicit Tween(float duration);
@@ -114,11 +137,13 @@ class Tween {
   // Puts the value at eased fraction `eased` of cycle `cycle`; `cycleTime` is the seconds into
   // the cycle before easing, `reversed` true on the way back of a yoyo.
   virtual void Apply(float eased, float cycleTime, std::int64_t cycle, bool reversed) = 0;
-  // The target was set and is gone (or being destroyed).
+  // The target was set and has been destroyed.
   virtual bool TargetGone() const;
   virtual void OnKilled() {}
   void SetDuration(float seconds);
-  float Eased(float fraction) const;
+  float Eased(float fraction) const {
+    return curve_ ? EaseValue(*curve_, fraction) : EaseValue(ease_, fraction);
+  }
 
   bool relative_ = false;
   bool from_ = false;
@@ -128,30 +153,47 @@ class Tween {
   friend class Tweens;
   // Moves to `position` and applies; callbacks when `fire`.
   void Seek(double position, bool fire);
+  void AdvanceSlow(float dt);
   void BeginIfNeeded();
   void Fire(const Callback& fn);
   double Total() const;
+  double Position() const;
 
-  float duration_ = 0;
-  float delay_ = 0;
-  float delayLeft_ = 0;
-  int loops_ = 1;
+  // Set only when a callback or an id is: most tweens need neither, and the frame reads the
+  // fields above for every tween.
+  struct Extras {
+    TweenId id;
+    Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
+  };
+  Extras& extras();
+  void Recount();
+
+  // Read every frame, kept together.
+  bool killed_ = false;
+  bool playing_ = true;
+  bool completed_ = false;
+  bool inSequence_ = false;
+  bool started_ = false;
+  bool unscaled_ = false;
+  bool hasTarget_ = false;
+  bool reversed_ = false;   // the current cycle runs back (yoyo)
+  bool hasUpdate_ = false;  // an update or step callback is set
+  bool autoKill_ = true;
   LoopType loopType_ = LoopType::Restart;
   Ease ease_ = Ease::OutQuad;
-  std::shared_ptr<const AnimationCurve> curve_;
-  TweenId id_;
-  Ref<Object> target_;
-  double position_ = 0;
+  int loops_ = 1;
+  float duration_ = 0;
+  float inverseDuration_ = 0;
+  float delayLeft_ = 0;
+  double cycleTime_ = 0;  // seconds into the current cycle
+  double total_ = 0;      // every cycle
   std::int64_t cycle_ = 0;
-  bool hasTarget_ = false;
-  bool unscaled_ = false;
-  bool autoKill_ = true;
-  bool playing_ = true;
-  bool started_ = false;
-  bool completed_ = false;
-  bool killed_ = false;
-  bool inSequence_ = false;
-  Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
+  // A weak handle taken apart, so the frame can fetch the target's life ahead of its turn.
+  std::shared_ptr<detail::Life> targetLife_;
+  Object* targetRaw_ = nullptr;
+  std::shared_ptr<const AnimationCurve> curve_;
+  float delay_ = 0;
+  std::unique_ptr<Extras> extras_;
 };
 
 }  // namespace engine

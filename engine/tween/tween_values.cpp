@@ -51,6 +51,8 @@ PropertyTween::PropertyTween(TweenProperty property, Object* target, Vec4 end, f
     SetTarget(target);
   }
   if (IsRotation(property)) end_ = QuatToVec(Quat(glm::radians(Vec3(end))));
+  const bool colour = property == TweenProperty::Color || property == TweenProperty::Alpha;
+  valid_ = colour ? color_ != nullptr : transform_ != nullptr;
   seed_ = Mix(++g_shakeSeed);
 }
 
@@ -61,7 +63,9 @@ PropertyTween::PropertyTween(std::function<Vec4()> get, std::function<void(const
       get_(std::move(get)),
       set_(std::move(set)),
       components_(std::clamp(components, 1, 4)),
-      end_(end) {}
+      end_(end) {
+  valid_ = true;
+}
 
 void PropertyTween::SetShake(Vec3 strength, int vibrato, float randomness, bool fadeOut) {
   auto finite = [](float v) { return std::isfinite(v) ? v : 0.f; };
@@ -141,9 +145,7 @@ void PropertyTween::Write(const Vec4& v) {
 }
 
 void PropertyTween::Capture() {
-  const bool colour = property_ == TweenProperty::Color || property_ == TweenProperty::Alpha;
-  if ((colour && !color_) || (!colour && property_ != TweenProperty::Value && !transform_)) return;
-  if (TargetGone()) return;
+  if (!valid_ || TargetGone()) return;
   start_ = Read();
   switch (property_) {
     case TweenProperty::MoveBy:
@@ -198,10 +200,14 @@ Vec3 PropertyTween::ShakeOffset(float cycleTime) const {
 }
 
 void PropertyTween::Apply(float eased, float cycleTime, std::int64_t cycle, bool) {
-  if (TargetGone()) return;
-  const bool colour = property_ == TweenProperty::Color || property_ == TweenProperty::Alpha;
-  if ((colour && !color_) || (!colour && property_ != TweenProperty::Value && !transform_)) return;
+  // Every caller has checked the target is alive.
+  if (!valid_) return;
   const float steps = loopType() == LoopType::Incremental ? static_cast<float>(cycle) : 0.f;
+  if (property_ == TweenProperty::LocalPosition) {
+    // The most common tween, written out.
+    transform_->SetLocalPosition(Vec3(start_) + Vec3(change_) * (eased + steps));
+    return;
+  }
   switch (property_) {
     case TweenProperty::Rotation:
     case TweenProperty::LocalRotation:

@@ -53,14 +53,17 @@ class PropertyTween final : public Tween {
   void Write(const Vec4& v);
   Vec3 ShakeOffset(float cycleTime) const;
 
+  // The fields every frame reads first.
   TweenProperty property_;
+  bool valid_ = false;  // has what its property needs (a transform, a colour)
   Transform* transform_ = nullptr;
+  Vec4 start_{0}, change_{0};
+  Vec4 end_{0}, applied_{0};
   Object* colorTarget_ = nullptr;
   const ColorAccess* color_ = nullptr;
   std::function<Vec4()> get_;
   std::function<void(const Vec4&)> set_;
   int components_ = 4;
-  Vec4 start_{0}, end_{0}, change_{0}, applied_{0};
   Vec3 shakeStrength_{0};
   int vibrato_ = 10;
   float randomness_ = 90;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/behaviour_pool.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_hooks.h"
@@ -36,6 +37,27 @@ void Install() {
   r.shutdownHook = FrameHooks::Add(FramePhase::Shutdown, [] { Tweens::Clear(); });
 }
 
+// Tweens come from the behaviour slabs: made together, they lie together, and the frame walks
+// them in memory order.
+template <class T>
+struct SlabAllocator {
+  using value_type = T;
+  SlabAllocator() = default;
+  template <class U>
+  SlabAllocator(const SlabAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(BehaviourPool::Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { BehaviourPool::Release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SlabAllocator<U>&) const {
+    return true;
+  }
+};
+
+template <class T, class... A>
+std::shared_ptr<T> New(A&&... args) {
+  return std::allocate_shared<T>(SlabAllocator<T>{}, std::forward<A>(args)...);
+}
+
 template <class P>
 std::shared_ptr<PropertyTween> Make(P&& make) {
   auto t = make();
@@ -44,7 +66,7 @@ std::shared_ptr<PropertyTween> Make(P&& make) {
 }
 
 std::shared_ptr<PropertyTween> Property(TweenProperty p, Object* target, Vec4 end, float duration) {
-  return Make([&] { return std::make_shared<PropertyTween>(p, target, end, duration); });
+  return Make([&] { return New<PropertyTween>(p, target, end, duration); });
 }
 
 // Running tweens that are not inside a sequence and not killed.
@@ -134,49 +156,49 @@ Tweens::TweenPtr Tweens::ColorTo(Object* target, Color to, float duration) {
 Tweens::TweenPtr Tweens::To(std::function<float()> get, std::function<void(float)> set, float to,
                             float duration) {
   return Make([&] {
-    return std::make_shared<PropertyTween>([get] { return Vec4(get ? get() : 0.f, 0, 0, 0); },
-                                           [set](const Vec4& v) {
-                                             if (set) set(v.x);
-                                           },
-                                           1, Vec4(to, 0, 0, 0), duration);
+    return New<PropertyTween>([get] { return Vec4(get ? get() : 0.f, 0, 0, 0); },
+                              [set](const Vec4& v) {
+                                if (set) set(v.x);
+                              },
+                              1, Vec4(to, 0, 0, 0), duration);
   });
 }
 Tweens::TweenPtr Tweens::To(std::function<int()> get, std::function<void(int)> set, int to,
                             float duration) {
   return Make([&] {
-    return std::make_shared<PropertyTween>(
-        [get] { return Vec4(static_cast<float>(get ? get() : 0), 0, 0, 0); },
-        [set](const Vec4& v) {
-          const double r = std::round(static_cast<double>(v.x));
-          if (set && std::isfinite(r) && std::abs(r) < 2147483647.0) set(static_cast<int>(r));
-        },
-        1, Vec4(static_cast<float>(to), 0, 0, 0), duration);
+    return New<PropertyTween>([get] { return Vec4(static_cast<float>(get ? get() : 0), 0, 0, 0); },
+                              [set](const Vec4& v) {
+                                const double r = std::round(static_cast<double>(v.x));
+                                if (set && std::isfinite(r) && std::abs(r) < 2147483647.0)
+                                  set(static_cast<int>(r));
+                              },
+                              1, Vec4(static_cast<float>(to), 0, 0, 0), duration);
   });
 }
 Tweens::TweenPtr Tweens::To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
                             float duration) {
   return Make([&] {
-    return std::make_shared<PropertyTween>([get] { return Vec4(get ? get() : Vec2(0), 0, 0); },
-                                           [set](const Vec4& v) {
-                                             if (set) set(Vec2(v));
-                                           },
-                                           2, Vec4(to, 0, 0), duration);
+    return New<PropertyTween>([get] { return Vec4(get ? get() : Vec2(0), 0, 0); },
+                              [set](const Vec4& v) {
+                                if (set) set(Vec2(v));
+                              },
+                              2, Vec4(to, 0, 0), duration);
   });
 }
 Tweens::TweenPtr Tweens::To(std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
                             float duration) {
   return Make([&] {
-    return std::make_shared<PropertyTween>([get] { return Vec4(get ? get() : Vec3(0), 0); },
-                                           [set](const Vec4& v) {
-                                             if (set) set(Vec3(v));
-                                           },
-                                           3, Vec4(to, 0), duration);
+    return New<PropertyTween>([get] { return Vec4(get ? get() : Vec3(0), 0); },
+                              [set](const Vec4& v) {
+                                if (set) set(Vec3(v));
+                              },
+                              3, Vec4(to, 0), duration);
   });
 }
 Tweens::TweenPtr Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color to,
                             float duration) {
   return Make([&] {
-    return std::make_shared<PropertyTween>(
+    return New<PropertyTween>(
         [get] {
           const Color c = get ? get() : Color{};
           return Vec4(c.r, c.g, c.b, c.a);
@@ -189,7 +211,7 @@ Tweens::TweenPtr Tweens::To(std::function<Color()> get, std::function<void(Color
 }
 
 std::shared_ptr<Sequence> Tweens::NewSequence() {
-  auto s = std::make_shared<Sequence>();
+  auto s = New<Sequence>();
   Add(s);
   return s;
 }
@@ -261,10 +283,16 @@ int Tweens::PlayingCount() {
 
 void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
   Runner& r = R();
+  if (!(deltaTime > 0) || !std::isfinite(deltaTime)) deltaTime = 0;
+  if (!(unscaledDeltaTime > 0) || !std::isfinite(unscaledDeltaTime)) unscaledDeltaTime = 0;
   ++r.updating;
   // By index: callbacks may add tweens (to `added`) but never reorder this list.
   const std::size_t n = r.running.size();
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < n; ++i) {
+    // The tweens and their targets lie all over the heap: ask for them before their turn.
+    if (i + 2 * kAhead < n) r.running[i + 2 * kAhead]->Prefetch();
+    if (i + kAhead < n) r.running[i + kAhead]->PrefetchTarget();
     Tween* t = r.running[i].get();
     if (!t->IsInSequence()) t->Advance(t->unscaled() ? unscaledDeltaTime : deltaTime);
   }

@@ -204,11 +204,11 @@ TEST_F(TweenTest, DestroyedTargetsStopTheirTweensUntouched) {
   tb->OnKill([&] { ++killed; });
   Step();
   EXPECT_EQ(updates, 1);
-  engine::Destroy(a->sceneObject());  // marked: its handle lives to the end of the frame
+  engine::Destroy(a->sceneObject());  // marked: it lives to the end of the next frame
   engine::DestroyNow(b->sceneObject());
   Step(2);
   EXPECT_EQ(killed, 2);
-  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(updates, 2);
   EXPECT_FALSE(ta->IsActive());
   EXPECT_EQ(ta->target(), nullptr);
   // Controls on the dead tweens do nothing.
