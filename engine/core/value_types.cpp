@@ -14,6 +14,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 
 float AnimationCurve::Evaluate(float t) const {
   if (keys_.empty()) return 0;
+  // NaN compares false everywhere and would run past the last key.
+  if (!(t > keys_.front().time)) return keys_.front().value;
   if (t <= keys_.front().time) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
   auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
