@@ -157,6 +157,15 @@ std::shared_ptr<Attachment> ClippingAttachment::Copy() const {
   return std::make_shared<ClippingAttachment>(*this);
 }
 
+std::shared_ptr<Material> MaterialOf(const Attachment& attachment) {
+  const AtlasRegion* region = nullptr;
+  if (attachment.kind() == AttachmentKind::Region)
+    region = static_cast<const RegionAttachment&>(attachment).region().get();
+  if (attachment.kind() == AttachmentKind::Mesh)
+    region = static_cast<const MeshAttachment&>(attachment).region().get();
+  return region && region->page ? region->page->material : nullptr;
+}
+
 std::shared_ptr<Attachment> CloneAttachment(const Attachment& attachment, bool cloneMeshAsLinked) {
   if (attachment.kind() == AttachmentKind::Mesh && cloneMeshAsLinked)
     return static_cast<const MeshAttachment&>(attachment).NewLinkedMesh();

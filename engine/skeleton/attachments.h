@@ -143,6 +143,10 @@ std::shared_ptr<Attachment> RemappedClone(const Attachment& attachment,
                                           std::shared_ptr<AtlasRegion> region,
                                           bool cloneMeshAsLinked, bool useOriginalRegionSize,
                                           float scale, bool useTrimmedOriginalSize = false);
+// The material that draws it: its region's page material; null for clipping attachments and
+// attachments without a region.
+std::shared_ptr<Material> MaterialOf(const Attachment& attachment);
+
 // A copy, meshes linked when asked.
 std::shared_ptr<Attachment> CloneAttachment(const Attachment& attachment, bool cloneMeshAsLinked);
 

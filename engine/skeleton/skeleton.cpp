@@ -136,6 +136,23 @@ void Skeleton::SetSkin(std::shared_ptr<Skin> skin) {
   skin_ = std::move(skin);
 }
 
+std::shared_ptr<Skin> Skeleton::UnshareSkin(bool includeDefaultSkin, bool unshareAttachments,
+                                            std::string name) {
+  auto own = std::make_shared<Skin>(std::move(name));
+  auto add = [&](const Skin& from) {
+    if (unshareAttachments) {
+      own->CopySkin(from);
+    } else {
+      own->AddSkin(from);
+    }
+  };
+  if (includeDefaultSkin && data_->defaultSkin()) add(*data_->defaultSkin());
+  if (skin_ && skin_ != data_->defaultSkin()) add(*skin_);
+  skin_ = own;
+  SetSlotsToSetupPose();
+  return own;
+}
+
 std::shared_ptr<Attachment> Skeleton::GetAttachment(int slotIndex, std::string_view name) const {
   if (skin_) {
     if (auto a = skin_->GetAttachment(slotIndex, name)) return a;

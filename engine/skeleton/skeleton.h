@@ -86,6 +86,12 @@ class Skeleton {
   // with no skin before, slots take their setup attachments from the new one. Null clears it.
   void SetSkin(std::shared_ptr<Skin> skin);
 
+  // A private skin named `name`: the default skin's entries (when asked) and the current skin's
+  // over them, attachments cloned when asked (meshes as linked clones). It is made current and
+  // the slots take their setup attachments from it.
+  std::shared_ptr<Skin> UnshareSkin(bool includeDefaultSkin, bool unshareAttachments,
+                                    std::string name = "custom");
+
   // The current skin's entry, else the default skin's; null when neither has one.
   std::shared_ptr<Attachment> GetAttachment(int slotIndex, std::string_view name) const;
   std::shared_ptr<Attachment> GetAttachment(std::string_view slotName, std::string_view name) const;

@@ -75,6 +75,14 @@ bool SkeletonAnimation::Initialize(bool overwrite) {
   return true;
 }
 
+std::shared_ptr<Skin> SkeletonAnimation::UnshareSkin(bool includeDefaultSkin,
+                                                     bool unshareAttachments) {
+  if (!skeleton_) return nullptr;
+  auto skin = skeleton_->UnshareSkin(includeDefaultSkin, unshareAttachments);
+  Refresh();
+  return skin;
+}
+
 void SkeletonAnimation::Advance(float delta) {
   if (!skeleton_) return;
   state_->Update(delta * timeScale);

@@ -34,6 +34,10 @@ class SkeletonAnimation : public Renderer {
   Skeleton* skeleton() { return skeleton_.get(); }
   AnimationState* state() { return state_.get(); }
 
+  // The skeleton's private skin (see Skeleton::UnshareSkin), with the animation state applied
+  // again over the setup attachments. Null without a skeleton.
+  std::shared_ptr<Skin> UnshareSkin(bool includeDefaultSkin, bool unshareAttachments);
+
   // Material replacements for drawing (original page material -> replacement).
   std::map<const Material*, std::shared_ptr<Material>>& customMaterialOverride() {
     return builder_.materialOverrides;

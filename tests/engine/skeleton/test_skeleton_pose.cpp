@@ -108,6 +108,27 @@ TEST_F(SkeletonPose, SkinCopyClonesAttachments) {
   EXPECT_EQ(sk.FindSlot("head")->attachment(), head);
 }
 
+// Unsharing gives the skeleton a private skin of clones: default entries under the current
+// skin's, and the shared skins stay as they were.
+TEST_F(SkeletonPose, UnsharedSkinHoldsClonesOfDefaultAndCurrent) {
+  Skeleton sk(data);
+  sk.SetSkin("blue");
+  auto own = sk.UnshareSkin(true, true);
+  EXPECT_EQ(sk.skin(), own);
+  EXPECT_EQ(own->entries().size(), 3u);
+  auto head = sk.FindSlot("head")->attachment();
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head, own->GetAttachment(1, "head"));
+  EXPECT_NE(head, data->FindSkin("blue")->GetAttachment(1, "head"));
+  EXPECT_EQ(static_cast<RegionAttachment&>(*head).width, 0.25f);  // the current skin's entry
+  EXPECT_EQ(engine::MaterialOf(*head), atlas->pages()[0]->material);
+  EXPECT_EQ(engine::MaterialOf(*own->GetAttachment(2, "glove")), atlas->pages()[0]->material);
+
+  auto shared = sk.UnshareSkin(false, false);
+  EXPECT_EQ(shared->GetAttachment(1, "head"), own->GetAttachment(1, "head"));
+  EXPECT_EQ(shared->entries().size(), 3u);  // the private skin already held the defaults
+}
+
 struct RemapCase {
   const char* name;
   bool keepSize;
