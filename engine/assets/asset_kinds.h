@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/serializer.h"
 
 namespace engine {
 
@@ -20,6 +21,8 @@ struct AssetLoadInput {
   std::string_view bytes;     // the whole file, at most Resources::kMaxFileBytes
   std::string_view fileName;  // relative, with ending: names the file in errors
   std::string_view name;      // file name without ending: the asset's name
+  // Finds the assets the file names (the same package first, then the built-in resources).
+  AssetResolver resolve;
 };
 
 // Answers the asset, or null with `error` set to why the bytes are not one; the resources log

@@ -62,7 +62,7 @@ std::shared_ptr<Object> LoadRegisteredAsset(LoadInput in, std::string_view endin
   std::string error;
   std::shared_ptr<Asset> asset;
   try {
-    asset = load(AssetLoadInput{in.text, in.fileName, in.baseName}, &error);
+    asset = load(AssetLoadInput{in.text, in.fileName, in.baseName, ResolverOf(in)}, &error);
   } catch (const std::exception& e) {
     // Loaders come from other areas; a throw must not leave the file marked as loading.
     asset = nullptr;

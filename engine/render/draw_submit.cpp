@@ -82,6 +82,32 @@ void ApplyBlend(BlendMode mode) {
   glDepthMask(GL_FALSE);
 }
 
+// Stencil masking from the material: "_StencilComp" (1 never .. 8 always, as in StencilCompare;
+// absent or 0: no stencil test), "_StencilRef", "_StencilOp" (StencilOp, applied where the test
+// passes), "_StencilReadMask" and "_StencilWriteMask" (bits compared and written, default 255)
+// and "_ColorMask" (0: write no colour).
+void ApplyStencil(const Material& m) {
+  static constexpr GLenum kCompare[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                        GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  static constexpr GLenum kOps[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                    GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  const int comp = static_cast<int>(m.GetFloat("_StencilComp", 0));
+  if (comp <= 0 || comp > 8) {
+    glDisable(GL_STENCIL_TEST);
+  } else {
+    const int op = static_cast<int>(m.GetFloat("_StencilOp", 0));
+    const GLenum pass = op >= 0 && op < 8 ? kOps[op] : GL_KEEP;
+    glEnable(GL_STENCIL_TEST);
+    const auto readMask = static_cast<GLuint>(m.GetFloat("_StencilReadMask", 255));
+    const auto writeMask = static_cast<GLuint>(m.GetFloat("_StencilWriteMask", 255));
+    glStencilFunc(kCompare[comp], static_cast<GLint>(m.GetFloat("_StencilRef", 0)), readMask);
+    glStencilOp(GL_KEEP, GL_KEEP, pass);
+    glStencilMask(pass == GL_KEEP ? 0x00 : writeMask);
+  }
+  const bool color = m.GetFloat("_ColorMask", 15) != 0;
+  glColorMask(color, color, color, color);
+}
+
 GLuint TextureName(const MaterialTexture& t) {
   if (const auto* rt = std::get_if<std::shared_ptr<RenderTexture>>(&t))
     return *rt ? (*rt)->colorTexture() : gpu::WhiteTexture();
@@ -93,6 +119,7 @@ GLuint TextureName(const MaterialTexture& t) {
 void ApplyMaterial(const Material& m, const Shader& shader, GLuint mainTexture) {
   glUseProgram(shader.program());
   ApplyBlend(m.blend());
+  ApplyStencil(m);
   int unit = 0;
   bool mainBound = false;
   for (const auto& [name, value] : m.properties()) {
@@ -134,7 +161,9 @@ void Clear(const SubmitTarget& t) {
             static_cast<GLsizei>(t.viewport.width), static_cast<GLsizei>(t.viewport.height));
   glDepthMask(GL_TRUE);
   glClearDepthf(1);
-  GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   if (t.clear == ClearFlags::Color) {
     glClearColor(t.background.r, t.background.g, t.background.b, t.background.a);
     bits |= GL_COLOR_BUFFER_BIT;
@@ -266,6 +295,9 @@ SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDepthMask(GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gles::CheckErrors("camera render");
   return result;
 }

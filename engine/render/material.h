@@ -24,6 +24,32 @@ enum class BlendMode {
   Multiply = 4,
 };
 
+// Stencil masking is set through float properties: "_StencilComp" (a StencilCompare code;
+// absent or 0: no test), "_StencilRef", "_StencilOp" (what a passing draw does to the stencil),
+// "_StencilReadMask" and "_StencilWriteMask" (default 255) and "_ColorMask" (0: only the stencil
+// is written).
+enum class StencilCompare {
+  Disabled = 0,
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8,
+};
+enum class StencilOp {
+  Keep = 0,
+  Zero = 1,
+  Replace = 2,
+  IncrementSaturate = 3,
+  DecrementSaturate = 4,
+  Invert = 5,
+  IncrementWrap = 6,
+  DecrementWrap = 7,
+};
+
 // Render queues: lower draws first. Up to kQueueTransparent - 1 is opaque (depth written).
 constexpr int kQueueOpaque = 2000;
 constexpr int kQueueTransparent = 3000;

@@ -74,17 +74,20 @@ bool RenderTexture::Build() {
   if (depthBits_ > 0) {
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    // 24 bits carry a stencil for masking.
     glRenderbufferStorage(GL_RENDERBUFFER,
-                          depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width_,
+                          depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, width_,
                           height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                              depthBits_ == 16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT,
+                              GL_RENDERBUFFER, depth_);
   }
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   // Fresh render textures start transparent black, as the driver leaves them undefined.
   if (status == GL_FRAMEBUFFER_COMPLETE) {
     glClearColor(0, 0, 0, 0);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
+    glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   gles::CheckErrors("render texture creation");

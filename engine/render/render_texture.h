@@ -15,7 +15,8 @@ class RenderTexture : public Asset {
   ~RenderTexture() override;
 
   // Null (logged) unless both sides are 1 to the bound (the texture bound or the driver's limit,
-  // whichever is smaller), or when no rendering context can be had. depthBits: 0, 16 or 24.
+  // whichever is smaller), or when no rendering context can be had. depthBits: 0, 16 or 24 (with an
+  // 8-bit stencil).
   static std::shared_ptr<RenderTexture> Create(int width, int height, int depthBits = 24);
   static int MaxDimension();
 

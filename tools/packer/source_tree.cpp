@@ -49,7 +49,8 @@ bool CollectSourceFiles(const fs::path& sourceDir, const std::string& entry,
 }
 
 bool IsDocumentPath(const std::string& lowerPath) {
-  for (const char* ending : {".template", ".prefab", ".scene", ".asset", ".mat"}) {
+  for (const char* ending :
+       {".template", ".prefab", ".scene", ".asset", ".mat", ".skel", ".atlas"}) {
     if (lowerPath.ends_with(ending)) return true;
   }
   return false;
@@ -81,6 +82,19 @@ bool FindAssetReferences(const std::string& text, std::vector<std::string>* out,
   }
   std::set<std::string> seen;
   Walk(doc, &seen, out);
+  // Skeletons name their atlas, atlases their page textures, by path.
+  auto add = [&](const nlohmann::json& v) {
+    if (!v.is_string()) return;
+    std::string path = AsciiLower(v.get<std::string>());
+    if (!path.empty() && seen.insert(path).second) out->push_back(std::move(path));
+  };
+  if (doc.is_object()) {
+    if (auto it = doc.find("atlas"); it != doc.end()) add(*it);
+    if (auto it = doc.find("pages"); it != doc.end() && it->is_array()) {
+      for (const auto& page : *it)
+        if (page.is_object() && page.contains("texture")) add(page["texture"]);
+    }
+  }
   return true;
 }
 

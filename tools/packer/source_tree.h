@@ -19,11 +19,11 @@ bool CollectSourceFiles(const std::filesystem::path& sourceDir, const std::strin
                         std::vector<SourceFile>* out, std::string* error);
 
 // True for the kinds that are JSON documents and may name other assets: templates, scenes,
-// data assets and materials.
+// data assets, materials, skeletons and atlases.
 bool IsDocumentPath(const std::string& lowerPath);
 
-// The lower-cased paths of every {"asset": "path"} in the document, in the order met, each
-// once. False with `error` set when the text is no JSON.
+// The lower-cased paths of every {"asset": "path"} in the document, then a skeleton's "atlas"
+// and an atlas's page textures, in the order met, each once. False with `error` set when the text is no JSON.
 bool FindAssetReferences(const std::string& text, std::vector<std::string>* out,
                          std::string* error);
 

@@ -1,0 +1,146 @@
+// Animations: named sets of timelines over bones and slots. Keys interpolate linearly between
+// frames. Bone values are relative to the setup pose: rotation and translation are added to it,
+// scale multiplies it; slot colours are absolute. Applying with alpha below 1 moves the current
+// values that part of the way (rotations the short way round).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/skeleton/skeleton.h"
+
+namespace engine {
+
+struct Event {
+  const EventData* data = nullptr;
+  float time = 0;
+  int intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+};
+
+enum class TimelineKind { Rotate, Translate, Scale, Attachment, Color, Event };
+
+class Timeline {
+ public:
+  virtual ~Timeline() = default;
+  virtual TimelineKind kind() const = 0;
+  // Puts the property this timeline keys back to its setup value.
+  virtual void SetupPose(Skeleton& skeleton) const = 0;
+  // `lastTime` and `time` are within the animation; lastTime > time means it wrapped.
+  virtual void Apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
+                     float alpha, bool attachments) const = 0;
+  virtual float duration() const = 0;
+  // What it keys (kind and target), to tell which properties two animations share.
+  virtual int key() const = 0;
+  // Moves the keyed property `alpha` of the way back to its setup value.
+  virtual void MixToSetup(Skeleton&, float) const {}
+};
+
+// Frames stored flat: time then `values` numbers, per frame.
+class CurveTimeline : public Timeline {
+ public:
+  CurveTimeline(int target, int values) : target_(target), values_(values) {}
+  int target() const { return target_; }
+  std::vector<float> frames;
+  float duration() const override;
+  int key() const override { return (static_cast<int>(kind()) << 24) | target_; }
+
+ protected:
+  // Values at `time` (clamped to the first and last frame) into `out`.
+  void Sample(float time, float* out) const;
+  int target_;
+  int values_;
+};
+
+class RotateTimeline : public CurveTimeline {
+ public:
+  explicit RotateTimeline(int bone) : CurveTimeline(bone, 1) {}
+  TimelineKind kind() const override { return TimelineKind::Rotate; }
+  void SetupPose(Skeleton& s) const override;
+  void Apply(Skeleton& s, float, float time, std::vector<Event>*, float alpha, bool) const override;
+  void MixToSetup(Skeleton& s, float alpha) const override;
+};
+
+class TranslateTimeline : public CurveTimeline {
+ public:
+  explicit TranslateTimeline(int bone) : CurveTimeline(bone, 2) {}
+  TimelineKind kind() const override { return TimelineKind::Translate; }
+  void SetupPose(Skeleton& s) const override;
+  void Apply(Skeleton& s, float, float time, std::vector<Event>*, float alpha, bool) const override;
+  void MixToSetup(Skeleton& s, float alpha) const override;
+};
+
+class ScaleTimeline : public CurveTimeline {
+ public:
+  explicit ScaleTimeline(int bone) : CurveTimeline(bone, 2) {}
+  TimelineKind kind() const override { return TimelineKind::Scale; }
+  void SetupPose(Skeleton& s) const override;
+  void Apply(Skeleton& s, float, float time, std::vector<Event>*, float alpha, bool) const override;
+  void MixToSetup(Skeleton& s, float alpha) const override;
+};
+
+class ColorTimeline : public CurveTimeline {
+ public:
+  explicit ColorTimeline(int slot) : CurveTimeline(slot, 4) {}
+  TimelineKind kind() const override { return TimelineKind::Color; }
+  void SetupPose(Skeleton& s) const override;
+  void Apply(Skeleton& s, float, float time, std::vector<Event>*, float alpha, bool) const override;
+  void MixToSetup(Skeleton& s, float alpha) const override;
+};
+
+class AttachmentTimeline : public Timeline {
+ public:
+  explicit AttachmentTimeline(int slot) : slot_(slot) {}
+  TimelineKind kind() const override { return TimelineKind::Attachment; }
+  void SetupPose(Skeleton&) const override {}
+  void Apply(Skeleton& s, float, float time, std::vector<Event>*, float,
+             bool attachments) const override;
+  float duration() const override { return times.empty() ? 0 : times.back(); }
+  int slot() const { return slot_; }
+  int key() const override { return (static_cast<int>(kind()) << 24) | slot_; }
+  std::vector<float> times;
+  std::vector<std::string> names;  // empty: no attachment
+
+ private:
+  int slot_;
+};
+
+class EventTimeline : public Timeline {
+ public:
+  TimelineKind kind() const override { return TimelineKind::Event; }
+  void SetupPose(Skeleton&) const override {}
+  // Fires the events in (lastTime, time]; after a wrap, those after lastTime then those up to time.
+  void Apply(Skeleton& s, float lastTime, float time, std::vector<Event>* events, float,
+             bool) const override;
+  float duration() const override { return events.empty() ? 0 : events.back().time; }
+  int key() const override { return static_cast<int>(kind()) << 24; }
+  std::vector<Event> events;  // in time order
+};
+
+class Animation {
+ public:
+  Animation(std::string name, float duration) : name_(std::move(name)), duration_(duration) {}
+  const std::string& name() const { return name_; }
+  float duration() const { return duration_; }
+  const std::vector<std::unique_ptr<Timeline>>& timelines() const { return timelines_; }
+  void Add(std::unique_ptr<Timeline> timeline);
+  // True when one of its timelines keys what `key` names.
+  bool Keys(int key) const;
+  void SetDuration(float d) { duration_ = d; }
+
+  // Poses the skeleton at `time`; a looping animation wraps both times into its duration.
+  // Events between lastTime (exclusive) and time are added to `events` when it is given.
+  void Apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<Event>* events,
+             float alpha = 1, bool attachments = true) const;
+  void SetupPose(Skeleton& skeleton) const;
+
+ private:
+  std::string name_;
+  float duration_;
+  std::vector<std::unique_ptr<Timeline>> timelines_;
+  std::vector<int> keys_;  // sorted
+};
+
+}  // namespace engine
