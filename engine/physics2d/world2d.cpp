@@ -41,9 +41,10 @@ Mat4 PoseOf(const b2Body* b) {
   return glm::rotate(glm::translate(Mat4(1), Vec3(p.x, p.y, 0)), b->GetAngle(), Vec3(0, 0, 1));
 }
 
+// The parts of two placements a 2D shape depends on (x and y; depth is not its concern).
 bool Near(const Mat4& a, const Mat4& b) {
-  for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) {
+  for (int c : {0, 1, 3}) {
+    for (int r = 0; r < 2; ++r) {
       if (!(std::abs(a[c][r] - b[c][r]) <= 1e-4f * (1 + std::abs(b[c][r])))) return false;
     }
   }

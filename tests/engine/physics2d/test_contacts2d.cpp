@@ -36,6 +36,13 @@ TEST_F(Physics2DTest, CollisionHooksEnterStayAndExitAcrossFixedSteps) {
   EXPECT_NEAR(boxLog->lastContacts[0].point.y, 0, 0.05f);
   EXPECT_NEAR(boxLog->lastContacts[0].normal.y, 1, 1e-3f);  // pointing at the box
   EXPECT_NEAR(body->position().y, 0.5f, 0.05f);
+  // Depth is not the 2D world's concern: moving the resting box in z keeps its contact.
+  for (int i = 1; i <= 5; ++i) {
+    Vec3 p = box->transform()->position();
+    box->transform()->SetPosition({p.x, p.y, float(i)});
+    Steps(1);
+  }
+  EXPECT_EQ(boxLog->seen, Seen({"collision.enter Ground"}));
   // A moved transform is synced before the next step: the ground jumps away.
   ground->transform()->SetPosition({0, -50, 0});
   Steps(2);
