@@ -8,7 +8,7 @@
 namespace engine {
 
 const BehaviourHooks kVirtualHooks{
-    kHookUpdate | kHookLateUpdate | kHookFixedStep,
+    kHookUpdate | kHookLateUpdate | kHookFixedStep | kHookPhysics,
     nullptr,
     {[](Behaviour* b) { b->OnUpdate(); }, [](Behaviour* b) { b->OnLateUpdate(); },
      [](Behaviour* b) { b->OnFixedStep(); }}};

@@ -40,6 +40,7 @@ enum HookBits : std::uint8_t {
   kHookUpdate = 1,
   kHookLateUpdate = 2,
   kHookFixedStep = 4,
+  kHookPhysics = 8,  // any trigger or collision callback
 };
 
 class Behaviour;
@@ -138,6 +139,10 @@ namespace detail {
 // that is not a function of that shape (a field of the same name) hides the hook: no override.
 template <class C>
 std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)());
+template <class C>
+std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)(Component*));
+template <class C>
+std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)(const Collision&));
 
 #define MOSSBAY_OVERRIDES(name, hook)                            \
   template <class T>                                             \
@@ -151,7 +156,29 @@ std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)());
 MOSSBAY_OVERRIDES(OverridesUpdate, OnUpdate)
 MOSSBAY_OVERRIDES(OverridesLateUpdate, OnLateUpdate)
 MOSSBAY_OVERRIDES(OverridesFixedStep, OnFixedStep)
+MOSSBAY_OVERRIDES(OverridesTriggerEnter, OnTriggerEnter)
+MOSSBAY_OVERRIDES(OverridesTriggerStay, OnTriggerStay)
+MOSSBAY_OVERRIDES(OverridesTriggerExit, OnTriggerExit)
+MOSSBAY_OVERRIDES(OverridesCollisionEnter, OnCollisionEnter)
+MOSSBAY_OVERRIDES(OverridesCollisionStay, OnCollisionStay)
+MOSSBAY_OVERRIDES(OverridesCollisionExit, OnCollisionExit)
+MOSSBAY_OVERRIDES(OverridesTriggerEnter2D, OnTriggerEnter2D)
+MOSSBAY_OVERRIDES(OverridesTriggerStay2D, OnTriggerStay2D)
+MOSSBAY_OVERRIDES(OverridesTriggerExit2D, OnTriggerExit2D)
+MOSSBAY_OVERRIDES(OverridesCollisionEnter2D, OnCollisionEnter2D)
+MOSSBAY_OVERRIDES(OverridesCollisionStay2D, OnCollisionStay2D)
+MOSSBAY_OVERRIDES(OverridesCollisionExit2D, OnCollisionExit2D)
 #undef MOSSBAY_OVERRIDES
+
+template <class T>
+constexpr bool OverridesPhysics() {
+  return OverridesTriggerEnter<T>() || OverridesTriggerStay<T>() || OverridesTriggerExit<T>() ||
+         OverridesCollisionEnter<T>() || OverridesCollisionStay<T>() ||
+         OverridesCollisionExit<T>() || OverridesTriggerEnter2D<T>() ||
+         OverridesTriggerStay2D<T>() || OverridesTriggerExit2D<T>() ||
+         OverridesCollisionEnter2D<T>() || OverridesCollisionStay2D<T>() ||
+         OverridesCollisionExit2D<T>();
+}
 
 // Qualified calls: the entry points are used only for behaviours whose type is exactly T.
 template <class T>
@@ -183,6 +210,7 @@ BehaviourHooks MakeHooks() {
     h.bits |= kHookFixedStep;
     h.call[2] = &CallFixedStep<T>;
   }
+  if constexpr (OverridesPhysics<T>()) h.bits |= kHookPhysics;
   return h;
 }
 

@@ -19,7 +19,43 @@ Names& LayerNames() {
   });
 }
 
+struct Matrix {
+  std::array<unsigned, Layers::kCount> masks;
+  unsigned revision = 0;
+  Matrix() { masks.fill(~0u); }
+};
+
+Matrix& CollisionMatrix() {
+  return StaticReset::Hold([] { return Matrix{}; });
+}
+
+bool InRange(int layer) { return layer >= 0 && layer < Layers::kCount; }
+
 }  // namespace
+
+void Layers::IgnoreCollision(int a, int b, bool ignore) {
+  if (!InRange(a) || !InRange(b)) return;
+  Matrix& m = CollisionMatrix();
+  if (ignore) {
+    m.masks[a] &= ~(1u << b);
+    m.masks[b] &= ~(1u << a);
+  } else {
+    m.masks[a] |= 1u << b;
+    m.masks[b] |= 1u << a;
+  }
+  ++m.revision;
+}
+
+bool Layers::CollisionIgnored(int a, int b) {
+  if (!InRange(a) || !InRange(b)) return true;
+  return (CollisionMatrix().masks[a] & (1u << b)) == 0;
+}
+
+unsigned Layers::CollisionMask(int layer) {
+  return InRange(layer) ? CollisionMatrix().masks[layer] : 0u;
+}
+
+unsigned Layers::MatrixRevision() { return CollisionMatrix().revision; }
 
 int Layers::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;

@@ -20,6 +20,15 @@ class Layers {
   // name another layer already has.
   static bool SetName(int layer, std::string_view name);
 
+  // The collision matrix shared by 2D and 3D physics: every pair of layers collides until told
+  // otherwise. Layers outside 0 to 31 are ignored (and never collide).
+  static void IgnoreCollision(int a, int b, bool ignore = true);
+  static bool CollisionIgnored(int a, int b);
+  // Layers that `layer` collides with, as a mask.
+  static unsigned CollisionMask(int layer);
+  // Bumped by every matrix change, so the physics worlds can refilter their pairs.
+  static unsigned MatrixRevision();
+
  private:
   Layers() = delete;
 };

@@ -100,6 +100,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const BehaviourHook
     World::SetHooks(b, hooks);
   }
   components_.push_back(std::move(c));
+  ++componentsRevision_;
   if (b) {
     World& w = World::Get();
     if (!w.HooksSuspended() && activeInHierarchy()) w.CreateBehaviour(b);

@@ -1,6 +1,7 @@
 // Scene objects: a named node of a scene with a transform and an ordered list of components.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,8 @@ class SceneObject final : public Object {
   Component* GetComponent(std::string_view typeName) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Bumped whenever a component is added or removed, so callers may cache what they found.
+  std::uint32_t componentsRevision() const { return componentsRevision_; }
 
   // Lookups. Marked (destroyed) objects are skipped.
   // By name: roots of the loaded scenes and of the kept scene, then depth-first below them.
@@ -81,6 +84,7 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  std::uint32_t componentsRevision_ = 0;
   bool activeSelf_ = true;
   bool destroying_ = false;
 };

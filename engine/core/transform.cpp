@@ -129,6 +129,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
 
 void Transform::Invalidate() {
   dirty_ = true;
+  ++revision_;
   for (Transform* c : children_) c->Invalidate();
 }
 

@@ -2,6 +2,7 @@
 // derived from the parents.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -59,6 +60,10 @@ class Transform : public Component {
   Vec3 up() const { return TransformDirection({0, 1, 0}); }
   Vec3 forward() const { return TransformDirection({0, 0, 1}); }
 
+  // Bumped whenever this transform's world placement may have changed (its own or a parent's
+  // edit, a re-parent), so followers such as colliders sync only what moved.
+  std::uint32_t revision() const { return revision_; }
+
   void Translate(Vec3 delta, bool worldSpace = false);
   void Rotate(Vec3 eulerDegrees, bool worldSpace = false);
 
@@ -81,6 +86,7 @@ class Transform : public Component {
   Vec3 localScale_{1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint32_t revision_ = 0;
   mutable bool dirty_ = true;
   mutable Mat4 world_{1};
 };

@@ -283,6 +283,7 @@ void World::DestroyComponent(Component* c) {
   for (auto it = comps.begin(); it != comps.end(); ++it) {
     if (it->get() == c) {
       comps.erase(it);
+      ++o->componentsRevision_;
       return;
     }
   }
