@@ -11,6 +11,7 @@
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
 #include "src/scripting/host/scripting_types.h"
+#include "src/services/analytics/analytics_types.h"
 
 namespace mossbay {
 
@@ -26,6 +27,7 @@ void RegisterAppTypes() {
   RegisterTextureCacheTypes();
   RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
+  RegisterAnalyticsTypes();
 }
 
 }  // namespace mossbay
