@@ -12,6 +12,7 @@
 #include "src/foundation/settings/setting_asset.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
+#include "src/services/promotion/promote_manager.h"
 
 namespace mossbay {
 
@@ -28,6 +29,7 @@ void RegisterAppTypes() {
   RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
   RegisterAnalyticsTypes();
+  RegisterPromotionTypes();
 }
 
 }  // namespace mossbay
