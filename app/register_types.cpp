@@ -11,6 +11,8 @@
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
 #include "src/scripting/host/scripting_types.h"
+#include "src/services/analytics/analytics_types.h"
+#include "src/services/promotion/promote_manager.h"
 
 namespace mossbay {
 
@@ -26,6 +28,8 @@ void RegisterAppTypes() {
   RegisterTextureCacheTypes();
   RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
+  RegisterAnalyticsTypes();
+  RegisterPromotionTypes();
 }
 
 }  // namespace mossbay

@@ -12,7 +12,9 @@ std::vector<std::string> SummaryFilesFor(const std::string& lang) {
   return {"summary_en.json", "summary.json"};
 }
 
-DevServer::DevServer(std::filesystem::path root) : root_(std::move(root)) {
+DevServer::DevServer(std::filesystem::path root, ServiceOptions services)
+    : root_(std::move(root)),
+      services_(std::make_unique<ServiceEndpoints>(root_, std::move(services))) {
   // cpp-httplib's default lets a second listener share the port (SO_REUSEPORT), which would then
   // answer part of the requests from its own tree. Only a port left in TIME_WAIT is taken over.
   server_.set_socket_options([](socket_t sock) {
@@ -22,6 +24,7 @@ DevServer::DevServer(std::filesystem::path root) : root_(std::move(root)) {
   server_.Get("/summary", [this](const httplib::Request& request, httplib::Response& response) {
     AnswerSummary(request, response);
   });
+  services_->Install(server_);
   server_.Get("/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
     AnswerStaticFile(root_, RelativePath(request), request, response);
   });

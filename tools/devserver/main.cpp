@@ -1,4 +1,4 @@
-// mossbay-devserver --root DIR [--port N]
+// mossbay-devserver --root DIR [--port N] [--analytics-key KEY] [--events-db FILE]
 // Serves a packed content tree on 127.0.0.1 (port 8580 by default; 0 picks a free one) until
 // SIGINT or SIGTERM. Exit status: 0 after a stop, 1 when it cannot listen, 2 for a wrong
 // command line.
@@ -18,15 +18,18 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mossbay-devserver --root DIR [--port N]\n"
+    "usage: mossbay-devserver --root DIR [--port N] [--analytics-key KEY] [--events-db FILE]\n"
     "  --root DIR  the packed content tree to serve\n"
     "  --port N    the port on 127.0.0.1 (default 8580; 0 picks a free one and prints it)\n"
+    "  --analytics-key KEY  the key analytics event signs are checked with\n"
+    "  --events-db FILE     the SQLite file accepted events and reports go to\n"
     "  --help      show this text\n";
 
 struct Options {
   std::string root;
   int port = 8580;
   bool help = false;
+  mossbay::devserver::ServiceOptions services;
 };
 
 int Wrong(const std::string& what) {
@@ -50,11 +53,16 @@ std::optional<int> Parse(int argc, char** argv, Options& o) {
       o.help = true;
       return std::nullopt;
     }
-    if (arg != "--root" && arg != "--port") return Wrong("unknown argument \"" + arg + "\"");
+    if (arg != "--root" && arg != "--port" && arg != "--analytics-key" && arg != "--events-db")
+      return Wrong("unknown argument \"" + arg + "\"");
     if (i + 1 >= argc) return Wrong(arg + " needs a value");
     const std::string value = argv[++i];
     if (arg == "--root") {
       o.root = value;
+    } else if (arg == "--analytics-key") {
+      o.services.analyticsKey = value;
+    } else if (arg == "--events-db") {
+      o.services.eventsDb = value;
     } else if (std::optional<int> port = ParsePort(value)) {
       o.port = *port;
     } else {
@@ -85,7 +93,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   std::error_code ec;
-  mossbay::devserver::DevServer server(std::filesystem::canonical(options.root, ec));
+  mossbay::devserver::DevServer server(std::filesystem::canonical(options.root, ec),
+                                       options.services);
   int bound = server.Bind(options.port);
   if (bound < 0) {
     std::cerr << "mossbay-devserver: cannot listen on 127.0.0.1:" << options.port

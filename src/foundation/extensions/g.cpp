@@ -53,6 +53,26 @@ std::string G::REPORT_URL_AD() {
   return Setting(&ServerSettingAsset::ReportServer) + "/v2/promo";
 }
 
+std::string G::ANALYTICS_TRACK_URL() {
+  return Setting(&ServerSettingAsset::AnalyticsServer) + "/track.do";
+}
+
+std::string G::ANALYTICS_APP_KEY() {
+  return Setting(&ServerSettingAsset::AnalyticsAppKey);
+}
+
+std::string G::TIME_SERVER_1() {
+  return Setting(&ServerSettingAsset::TimeServer1) + "/tm";
+}
+
+std::string G::TIME_SERVER_2() {
+  return Setting(&ServerSettingAsset::TimeServer2) + "/tm";
+}
+
+std::string G::MESSAGE_HOST() {
+  return Setting(&ServerSettingAsset::MessageHost);
+}
+
 std::string G::DEFAULT_URL_IOS() {
   return Setting(&ServerSettingAsset::IosStorePage);
 }

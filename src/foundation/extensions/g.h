@@ -28,13 +28,18 @@ class G {
       "DUDorivurTesselCorvana/LuaBinding/LuaScripts/";
 
   // Endpoints: a setting's server address followed by the fixed path.
-  static std::string BASE_PROMOTE_URL();    // promotion server + "/promote_app"
-  static std::string AD_ICON_ENTRY_URL();   // promotion server + "/promote_app/more/icon_info/v1"
-  static std::string BASE_URL();            // more-game management server
-  static std::string AD_URL_MANAGE_INFO();  // ... + "/moregame_manage/app/an/ad_manage_info/v0827"
-  static std::string AD_URL_INTERSITIAL();  // interstitial server + "/cross_promote_manage/..."
-  static std::string REPORT_BASE_URL();     // report server + "/v2"
-  static std::string REPORT_URL_AD();       // report server + "/v2/promo"
+  static std::string BASE_PROMOTE_URL();     // promotion server + "/promote_app"
+  static std::string AD_ICON_ENTRY_URL();    // promotion server + "/promote_app/more/icon_info/v1"
+  static std::string BASE_URL();             // more-game management server
+  static std::string AD_URL_MANAGE_INFO();   // ... + "/moregame_manage/app/an/ad_manage_info/v0827"
+  static std::string AD_URL_INTERSITIAL();   // interstitial server + "/cross_promote_manage/..."
+  static std::string REPORT_BASE_URL();      // report server + "/v2"
+  static std::string REPORT_URL_AD();        // report server + "/v2/promo"
+  static std::string ANALYTICS_TRACK_URL();  // analytics server + "/track.do"
+  static std::string ANALYTICS_APP_KEY();    // the analytics signing key setting; "" when unset
+  static std::string TIME_SERVER_1();        // time server 1 + "/tm"
+  static std::string TIME_SERVER_2();        // time server 2 + "/tm"
+  static std::string MESSAGE_HOST();         // message-package host prefix; "" when unset
   static std::string DEFAULT_URL_IOS();
   static std::string DEFAULT_URL_IOS_EDU();
   // Google channel: the maker's Google Play page; otherwise "market://details?id=" followed by

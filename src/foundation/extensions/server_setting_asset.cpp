@@ -12,7 +12,12 @@ void RegisterServerSettingTypes() {
       .Field("ReportServer", &ServerSettingAsset::ReportServer)
       .Field("GooglePlayPage", &ServerSettingAsset::GooglePlayPage)
       .Field("IosStorePage", &ServerSettingAsset::IosStorePage)
-      .Field("IosEduStorePage", &ServerSettingAsset::IosEduStorePage);
+      .Field("IosEduStorePage", &ServerSettingAsset::IosEduStorePage)
+      .Field("AnalyticsServer", &ServerSettingAsset::AnalyticsServer)
+      .Field("AnalyticsAppKey", &ServerSettingAsset::AnalyticsAppKey)
+      .Field("TimeServer1", &ServerSettingAsset::TimeServer1)
+      .Field("TimeServer2", &ServerSettingAsset::TimeServer2)
+      .Field("MessageHost", &ServerSettingAsset::MessageHost);
 }
 
 }  // namespace mossbay

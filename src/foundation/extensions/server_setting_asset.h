@@ -19,6 +19,12 @@ class ServerSettingAsset : public engine::Asset {
   std::string GooglePlayPage;      // the maker's developer page on Google Play
   std::string IosStorePage;        // the maker's developer page on the iOS store
   std::string IosEduStorePage;     // the same for the educational catalogue
+  std::string AnalyticsServer;     // analytics collector (events go to "/track.do" below it)
+  // Signing key of the analytics events; when set it wins over the key the scripts hand over.
+  std::string AnalyticsAppKey;
+  std::string TimeServer1;  // the two time servers (the clock asks "/tm" below them)
+  std::string TimeServer2;
+  std::string MessageHost;  // host prefix of the message-package HTTP client
 };
 
 class ServerSettingReader : public IDataAssetReader<ServerSettingReader, ServerSettingAsset> {

@@ -10,6 +10,7 @@
 #include "src/scripting/host/lua_manager.h"
 #include "src/scripting/host/lua_manager_main.h"
 #include "src/scripting/host/lua_updater.h"
+#include "src/services/analytics/qv_utils.h"
 
 namespace mossbay {
 namespace {
@@ -22,6 +23,10 @@ void RegisterForwarder(const char* name) {
 }  // namespace
 
 void RegisterScriptingTypes() {
+  // Every game start runs the play-time accountant's snippet in the mini-game environment.
+  QVUtils::SetSnippetRunner([](const std::string& snippet) {
+    if (LuaManager* lua = LuaManager::Instance()) lua->SafeDoString(snippet);
+  });
   engine::Types::Register<Injection>("Injection")
       .Field("remark", &Injection::remark)
       .Field("name", &Injection::name)
