@@ -35,6 +35,8 @@ struct FrameState {
   RenderStats stats;
   DrawList list;
   std::vector<const Camera*> rendering;  // cameras whose render is under way, outermost first
+  std::vector<std::pair<int, std::function<void()>>> overlays;
+  int nextOverlay = 1;
 };
 
 // Marks a camera as rendering for the scope of its render.
@@ -57,6 +59,7 @@ FrameState& S() {
       s.hook.reset();
       s.shots.clear();
       s.stats = {};
+      s.overlays.clear();
       ScreenSurface::Release();
     });
     return true;
@@ -130,6 +133,8 @@ void FrameRenderer::RenderFrame() {
       Ref<Camera> ref(c);
       if (ref.usable() && c->IsActiveAndEnabled()) RenderCamera(*c);
     }
+    auto overlays = s.overlays;  // an overlay may remove itself
+    for (auto& [id, draw] : overlays) draw();
     gpu::SweepTextures();
   }
   RenderTexture::TrimPool(kPoolFrames);
@@ -204,6 +209,17 @@ bool FrameRenderer::RequestScreenshot(std::int64_t frame, std::filesystem::path 
 
 const RenderStats& FrameRenderer::Stats() {
   return S().stats;
+}
+
+int FrameRenderer::AddOverlay(std::function<void()> draw) {
+  FrameState& s = S();
+  Install();
+  s.overlays.emplace_back(s.nextOverlay, std::move(draw));
+  return s.nextOverlay++;
+}
+
+void FrameRenderer::RemoveOverlay(int id) {
+  std::erase_if(S().overlays, [id](const auto& o) { return o.first == id; });
 }
 
 }  // namespace engine

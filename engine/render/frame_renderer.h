@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/assets/texture.h"
@@ -33,6 +34,11 @@ class FrameRenderer {
   static bool RequestScreenshot(std::int64_t frame, std::filesystem::path file);
 
   static const RenderStats& Stats();
+
+  // Draws over the screen after every camera rendered and before the frame's screenshots are
+  // taken (the immediate-mode GUI and gizmos); in the order added. Main thread.
+  static int AddOverlay(std::function<void()> draw);
+  static void RemoveOverlay(int id);
 
  private:
   FrameRenderer() = delete;
