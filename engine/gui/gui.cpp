@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -104,6 +105,8 @@ void DrawOverlay() {
   io.DisplaySize =
       ImVec2(static_cast<float>(screen->width()), static_cast<float>(screen->height()));
   io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
+  // The built-in face is 13 pixels high: whole steps larger on tall screens keep it readable.
+  io.FontGlobalScale = std::max(1.f, std::floor(io.DisplaySize.y / 540.f));
   detail::FeedPointer(io);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
