@@ -18,6 +18,7 @@
 #include "engine/core/time.h"
 #include "engine/device/java_bridge.h"
 #include "engine/device/simulated_device.h"
+#include "engine/gui/debug_tools.h"
 #include "engine/input/input.h"
 #include "engine/lua/lua_env.h"
 #include "engine/net/curl_http_client.h"
@@ -25,6 +26,7 @@
 #include "engine/render/window.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
+#include "src/debug/debug_tools.h"
 
 namespace mossbay::host {
 namespace fs = std::filesystem;
@@ -190,6 +192,8 @@ int RunHost(const HostOptions& given) {
   engine::Resources::InstallSceneSource();
   RegisterAppTypes();
   RegisterDirectGameTypes();
+  engine::DebugTools::SetSwitch(options.debug);
+  InstallDebugTools();
 
   for (const ScreenshotRequest& shot : options.screenshots)
     engine::FrameRenderer::RequestScreenshot(shot.frame, shot.file);

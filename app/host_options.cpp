@@ -117,6 +117,11 @@ const std::vector<Flag>& Flags() {
        }},
       {"--help", "", SetHelp},
       {"-h", "", SetHelp},
+      {"--debug", "",
+       [](HostOptions& o, std::string_view) -> std::string {
+         o.debug = true;
+         return {};
+       }},
   };
   return flags;
 }
@@ -230,6 +235,8 @@ std::string HostUsage() {
          "  --api-annotations FILE\n"
          "                   write the script surface as Lua type annotations to FILE and exit\n"
          "  -h, --help       show this text\n"
+         "  --debug          run the debug tools (log overlay, log window, frame rate,\n"
+         "                   gizmos) also in a release build\n"
          "exit status: 0 after a run, 1 when start-up failed (no shipped-assets folder, a\n"
          "folder or the preference store unusable, a bad device profile or input script),\n"
          "2 when the start-up scene is missing or bad, 64 for a wrong command line\n";

@@ -40,9 +40,10 @@ struct HostOptions {
   std::filesystem::path apiAnnotations;  // write the surface as Lua annotations here and exit
   std::vector<ScreenshotRequest> screenshots;
   bool window = false;  // show the frames in an SDL2 window and take its mouse and touches
-  std::int64_t luaMemoryMiB = 128;       // memory limit of each Lua environment; 0: none
-  std::int64_t luaBudgetMs = 2000;       // time budget of each call into Lua; 0: none
+  std::int64_t luaMemoryMiB = 128;  // memory limit of each Lua environment; 0: none
+  std::int64_t luaBudgetMs = 2000;  // time budget of each call into Lua; 0: none
   bool help = false;
+  bool debug = false;  // the debug tools also in a release build
 };
 
 // Where the defaults come from; the program fills it from its environment.

@@ -7,6 +7,8 @@
 #include "src/content/launch/game_manager.h"
 #include "src/content/textures/dynamic_asset_manager.h"
 #include "src/content/transfer/image_downloader.h"
+#include "src/debug/debug_tools.h"
+#include "src/debug/lua_debug_draw.h"
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
@@ -30,6 +32,8 @@ void RegisterAppTypes() {
   RegisterScriptingTypes();
   RegisterAnalyticsTypes();
   RegisterPromotionTypes();
+  RegisterDebugToolTypes();
+  RegisterLuaDebugDrawTypes();
 }
 
 }  // namespace mossbay

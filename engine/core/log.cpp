@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,10 +12,14 @@
 namespace engine {
 namespace {
 
+using Subscribers = std::vector<std::pair<Log::SubscriberId, Log::Subscriber>>;
+
 struct LogState {
-  std::mutex mutex;  // guards pending only; subscribers are main-thread data
+  std::mutex mutex;  // guards pending and dropped only; subscribers are main-thread data
   std::vector<LogLine> pending;
-  std::vector<std::pair<Log::SubscriberId, Log::Subscriber>> subscribers;
+  std::size_t dropped = 0;  // worker lines past the bound since the last delivery
+  // Replaced, never changed in place, so a line in delivery keeps the list it started with.
+  std::shared_ptr<const Subscribers> subscribers = std::make_shared<const Subscribers>();
   Log::SubscriberId nextId = 1;
   std::atomic<bool> enabled{true};
   std::atomic<bool> stderrSink{true};
@@ -30,9 +35,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -47,10 +55,10 @@ void Publish(const LogLine& line) {
                    line.context.c_str());
     }
   }
-  // A subscriber may subscribe or unsubscribe while we call it: iterate over a copy.
-  auto subs = s.subscribers;
+  // A subscriber may subscribe or unsubscribe while we call it: hold the list it started with.
+  const std::shared_ptr<const Subscribers> subs = s.subscribers;
   ++s.delivering;
-  for (auto& [id, fn] : subs) {
+  for (auto& [id, fn] : *subs) {
     if (fn) fn(line);
   }
   --s.delivering;
@@ -74,52 +82,77 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view context)
   LogLine line{level, std::string(text), std::string(context)};
   if (std::this_thread::get_id() != s.mainThread) {
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.pending.push_back(std::move(line));
+    if (s.pending.size() < kMaxPendingLines) {
+      s.pending.push_back(std::move(line));
+    } else {
+      ++s.dropped;
+    }
     return;
   }
   Publish(line);
 }
 
-void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Log::Enabled() { return State().enabled; }
+void Log::SetEnabled(bool enabled) {
+  State().enabled = enabled;
+}
+bool Log::Enabled() {
+  return State().enabled;
+}
 
 Log::SubscriberId Log::Subscribe(Subscriber fn) {
   LogState& s = State();
   SubscriberId id = s.nextId++;
-  s.subscribers.emplace_back(id, std::move(fn));
+  auto next = std::make_shared<Subscribers>(*s.subscribers);
+  next->emplace_back(id, std::move(fn));
+  s.subscribers = std::move(next);
   return id;
 }
 
 void Log::Unsubscribe(SubscriberId id) {
-  auto& subs = State().subscribers;
-  for (auto it = subs.begin(); it != subs.end(); ++it) {
-    if (it->first == id) {
-      subs.erase(it);
-      return;
-    }
-  }
+  LogState& s = State();
+  auto next = std::make_shared<Subscribers>(*s.subscribers);
+  std::erase_if(*next, [id](const auto& sub) { return sub.first == id; });
+  s.subscribers = std::move(next);
 }
 
-void Log::SetStderrSink(bool on) { State().stderrSink = on; }
-void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = static_cast<int>(level); }
-void Log::BindMainThread() { State().mainThread = std::this_thread::get_id(); }
+std::size_t Log::SubscriberCount() {
+  return State().subscribers->size();
+}
+
+void Log::SetStderrSink(bool on) {
+  State().stderrSink = on;
+}
+void Log::SetStderrLevel(LogLevel level) {
+  State().stderrLevel = static_cast<int>(level);
+}
+void Log::BindMainThread() {
+  State().mainThread = std::this_thread::get_id();
+}
 
 void Log::DeliverPending() {
   LogState& s = State();
   std::vector<LogLine> lines;
+  std::size_t dropped = 0;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     lines.swap(s.pending);
+    std::swap(dropped, s.dropped);
   }
   for (const auto& line : lines) Publish(line);
+  if (dropped > 0) {
+    Publish({LogLevel::Warning,
+             std::to_string(dropped) + " log lines from worker threads were dropped",
+             {}});
+  }
 }
 
 void Log::ResetForTests() {
   LogState& s = State();
-  s.subscribers.clear();
+  s.subscribers = std::make_shared<const Subscribers>();
   s.enabled = true;
   std::lock_guard<std::mutex> lock(s.mutex);
   s.pending.clear();
+  s.dropped = 0;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Lines logged on worker threads are queued and reach subscribers on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ class Log {
 
   static SubscriberId Subscribe(Subscriber fn);
   static void Unsubscribe(SubscriberId id);
+  static std::size_t SubscriberCount();
+
+  // Lines from worker threads wait for the main thread; past this many the newer ones are
+  // dropped, and the next delivery says how many.
+  static constexpr std::size_t kMaxPendingLines = 10000;
 
   // The stderr sink is on by default; tests may silence it.
   static void SetStderrSink(bool on);

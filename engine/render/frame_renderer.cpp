@@ -36,6 +36,8 @@ struct FrameState {
   DrawList list;
   std::vector<const Camera*> rendering;  // cameras whose render is under way, outermost first
   void (*overlay)(bool) = nullptr;
+  std::vector<std::pair<int, std::function<void()>>> overlays;
+  int nextOverlay = 1;
 };
 
 // Marks a camera as rendering for the scope of its render.
@@ -58,6 +60,7 @@ FrameState& S() {
       s.hook.reset();
       s.shots.clear();
       s.stats = {};
+      s.overlays.clear();
       ScreenSurface::Release();
     });
     return true;
@@ -136,6 +139,8 @@ void FrameRenderer::RenderFrame() {
       }
     }
     if (s.overlay) s.overlay(rendered);
+    auto overlays = s.overlays;  // an overlay may remove itself
+    for (auto& [id, draw] : overlays) draw();
     gpu::SweepTextures();
   }
   RenderTexture::TrimPool(kPoolFrames);
@@ -214,6 +219,17 @@ void FrameRenderer::SetOverlayPass(void (*pass)(bool)) {
 
 const RenderStats& FrameRenderer::Stats() {
   return S().stats;
+}
+
+int FrameRenderer::AddOverlay(std::function<void()> draw) {
+  FrameState& s = S();
+  Install();
+  s.overlays.emplace_back(s.nextOverlay, std::move(draw));
+  return s.nextOverlay++;
+}
+
+void FrameRenderer::RemoveOverlay(int id) {
+  std::erase_if(S().overlays, [id](const auto& o) { return o.first == id; });
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/assets/texture.h"
@@ -37,6 +38,10 @@ class FrameRenderer {
   // A pass drawn over the screen after every camera and before the frame's screenshots (the
   // UI's overlay canvases). `camerasRendered`: whether a camera drew this frame.
   static void SetOverlayPass(void (*pass)(bool camerasRendered));
+  // Draws over the screen after the overlay pass and before the frame's screenshots are taken
+  // (the immediate-mode GUI and gizmos, so they sit above the UI); in the order added. Main thread.
+  static int AddOverlay(std::function<void()> draw);
+  static void RemoveOverlay(int id);
 
  private:
   FrameRenderer() = delete;

@@ -52,6 +52,8 @@ TEST(HostOptions, FlagsSetTheirValues) {
   EXPECT_EQ(plain.options.scene, "Startup");
   EXPECT_FALSE(plain.options.frames) << "real time unless frames are asked for";
   EXPECT_FALSE(plain.options.window) << "headless unless a window is asked for";
+  EXPECT_FALSE(plain.options.debug) << "no debug tools in a release build unless asked for";
+  EXPECT_TRUE(Parse({"--debug"}, Home()).options.debug);
 }
 
 // Defaults follow the base directory variables, which count only when absolute.
@@ -116,6 +118,7 @@ TEST(HostOptions, BadCommandLinesAreErrors) {
       {{"--api=all"}, "--api takes no value"},
       {{"--api-annotations"}, "--api-annotations needs FILE"},
       {{"--window=1"}, "--window takes no value"},
+      {{"--debug=1"}, "--debug takes no value"},
       {{"--screenshot", "shot.png"}, "--screenshot needs a frame number"},
       {{"--screenshot", "0:shot.png"}, "--screenshot needs a frame number"},
       {{"--screenshot", "x:shot.png"}, "--screenshot needs a frame number"},

@@ -24,6 +24,7 @@ void InstallRender(engine::LuaEnv& env);          // cameras, renderers, materia
 void InstallQZUtilsScene(engine::LuaEnv& env);    // scene helpers, screen capture
 void InstallGameUtils(engine::LuaEnv& env);       // GameUtils and its enumerations
 void InstallServices(engine::LuaEnv& env);        // analytics, A/B groups, clock, promotion
+void InstallDebug(engine::LuaEnv& env);           // ConsoleLogWindow
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

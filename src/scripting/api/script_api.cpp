@@ -24,6 +24,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallQZUtilsScene(env);
   script_api::InstallGameUtils(env);
   script_api::InstallServices(env);
+  script_api::InstallDebug(env);
 }
 
 }  // namespace mossbay
