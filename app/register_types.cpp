@@ -7,6 +7,7 @@
 #include "src/content/launch/game_manager.h"
 #include "src/content/textures/dynamic_asset_manager.h"
 #include "src/content/transfer/image_downloader.h"
+#include "src/effects/effect_types.h"
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
@@ -26,6 +27,7 @@ void RegisterAppTypes() {
   RegisterTextureCacheTypes();
   RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
+  RegisterEffectTypes();
 }
 
 }  // namespace mossbay
