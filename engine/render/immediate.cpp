@@ -253,6 +253,14 @@ int Immediate::DrawCount() {
 }
 
 void Blit(RenderTexture* dest, Material& material) {
+  Blit(dest, material, Rect{0, 0, 1, 1});
+}
+
+void Blit(RenderTexture* dest, Material& material, Rect region) {
+  const float x0 = std::clamp(region.x, 0.f, 1.f), y0 = std::clamp(region.y, 0.f, 1.f);
+  const float x1 = std::clamp(region.x + region.width, 0.f, 1.f);
+  const float y1 = std::clamp(region.y + region.height, 0.f, 1.f);
+  if (!(x1 > x0 && y1 > y0)) return;
   RenderTexture* was = RenderTexture::Active();
   RenderTexture::SetActive(dest);
   Immediate::PushMatrix();
@@ -260,14 +268,14 @@ void Blit(RenderTexture* dest, Material& material) {
   Immediate::SetPass(material);
   Immediate::Begin(ImmediatePrimitive::Quads);
   Immediate::SetColor({1, 1, 1, 1});
-  Immediate::TexCoord({0, 0});
-  Immediate::Vertex(0, 0);
-  Immediate::TexCoord({1, 0});
-  Immediate::Vertex(1, 0);
-  Immediate::TexCoord({1, 1});
-  Immediate::Vertex(1, 1);
-  Immediate::TexCoord({0, 1});
-  Immediate::Vertex(0, 1);
+  Immediate::TexCoord({x0, y0});
+  Immediate::Vertex(x0, y0);
+  Immediate::TexCoord({x1, y0});
+  Immediate::Vertex(x1, y0);
+  Immediate::TexCoord({x1, y1});
+  Immediate::Vertex(x1, y1);
+  Immediate::TexCoord({x0, y1});
+  Immediate::Vertex(x0, y1);
   Immediate::End();
   Immediate::PopMatrix();
   RenderTexture::SetActive(was);

@@ -80,6 +80,9 @@ class Immediate {
 // first pass; the active target is restored afterwards. With a source the material's
 // "_MainTex" becomes that texture first.
 void Blit(RenderTexture* dest, Material& material);
+// The same pass over only `region` of `dest` (0 to 1 across it, lower left first): the pixels
+// inside come out as a whole pass would make them, those outside stay.
+void Blit(RenderTexture* dest, Material& material, Rect region);
 void Blit(const MaterialTexture& source, RenderTexture* dest, Material& material);
 
 // Makes `texture` active, clears it to `color` (and depth), then restores the previous target.

@@ -1,5 +1,8 @@
 #include "src/effects/paint.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -223,13 +226,38 @@ void Paint::RenderStamps(const std::vector<Vec2>& stamps) {
       break;
   }
   RenderTexture::SetActive(was);
-  if (!MasksStroke(mode) || stamps.empty()) return;
+  if (MasksStroke(mode) && !stamps.empty()) ScratchPass(stamps);
+}
+
+void Paint::ScratchPass(const std::vector<Vec2>& stamps) {
+  const auto& picture =
+      mode == Mode::Color || !scratchTexture ? engine::PlainTextures::White() : scratchTexture;
   scratchMaterial_->SetTexture("_DrawTex", draw_);
-  scratchMaterial_->SetTexture("_ScratchTex", mode == Mode::Color || !scratchTexture
-                                                  ? engine::PlainTextures::White()
-                                                  : scratchTexture);
+  scratchMaterial_->SetTexture("_ScratchTex", picture);
   scratchMaterial_->SetColor("_BrushColor", brushColor);
-  engine::Blit(temp_.get(), *scratchMaterial_);
+  const bool same =
+      passValid_ && passMode_ == mode && passColor_ == brushColor && passScratch_ == picture;
+  passValid_ = true;
+  passMode_ = mode;
+  passColor_ = brushColor;
+  passScratch_ = picture;
+  const float w = static_cast<float>(canvasWidth), h = static_cast<float>(canvasHeight);
+  if (!same || !brushTexture) {
+    engine::Blit(temp_.get(), *scratchMaterial_);
+    return;
+  }
+  // Only the mask under the new stamps changed; whole pixels around them, one to spare.
+  const float hw = static_cast<float>(brushTexture->width()) * std::abs(brushScale) / 2 + 1;
+  const float hh = static_cast<float>(brushTexture->height()) * std::abs(brushScale) / 2 + 1;
+  float x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (Vec2 p : stamps) {
+    if (p.x < 0 || p.x > w || p.y < 0 || p.y > h) continue;
+    x0 = std::min(x0, p.x - hw), x1 = std::max(x1, p.x + hw);
+    y0 = std::min(y0, p.y - hh), y1 = std::max(y1, p.y + hh);
+  }
+  if (!(x1 > x0 && y1 > y0)) return;
+  x0 = std::floor(x0), y0 = std::floor(y0), x1 = std::ceil(x1), y1 = std::ceil(y1);
+  engine::Blit(temp_.get(), *scratchMaterial_, {x0 / w, y0 / h, (x1 - x0) / w, (y1 - y0) / h});
 }
 
 void Paint::RenderTempToCanvas() {
@@ -242,6 +270,7 @@ void Paint::RenderTempToCanvas() {
   engine::Blit(canvas_.get(), *coverMaterial_);
   engine::ClearRenderTexture(temp_.get(), kMaskClear);
   engine::ClearRenderTexture(draw_.get(), kMaskClear);
+  passValid_ = false;
 }
 
 void Paint::OnUpdate() {

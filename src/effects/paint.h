@@ -98,6 +98,7 @@ class Paint : public engine::Behaviour {
              const std::shared_ptr<engine::Texture>& texture);
   void StampPatterns(const std::vector<engine::Vec2>& stamps);
   void RenderStamps(const std::vector<engine::Vec2>& stamps);
+  void ScratchPass(const std::vector<engine::Vec2>& stamps);
 
   std::shared_ptr<engine::Mesh> mesh_;
   std::shared_ptr<engine::Material> canvasMaterial_;
@@ -111,6 +112,12 @@ class Paint : public engine::Behaviour {
   engine::Color lastBrushColor_{0, 0, 0, 1};
   std::shared_ptr<engine::Texture> lastScratchTexture_;
   std::mt19937 random_{std::random_device{}()};
+  // What the stroke result was last made from: while it stays, a pass redoes only the pixels
+  // new stamps touched.
+  bool passValid_ = false;
+  Mode passMode_ = Mode::Color;
+  engine::Color passColor_;
+  std::shared_ptr<engine::Texture> passScratch_;
 };
 
 void RegisterPaintType();

@@ -76,6 +76,7 @@ void Paint::Clear(engine::Color color) {
   engine::ClearRenderTexture(canvas2_.get(), color);
   engine::ClearRenderTexture(draw_.get(), kMaskClear);
   engine::ClearRenderTexture(temp_.get(), kMaskClear);
+  passValid_ = false;
 }
 
 void Paint::ClearWithTexture(const std::shared_ptr<engine::Texture>& texture, engine::Color color) {
