@@ -9,6 +9,7 @@
 #include "src/content/transfer/image_downloader.h"
 #include "src/debug/debug_tools.h"
 #include "src/debug/lua_debug_draw.h"
+#include "src/effects/effect_types.h"
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
@@ -34,6 +35,7 @@ void RegisterAppTypes() {
   RegisterPromotionTypes();
   RegisterDebugToolTypes();
   RegisterLuaDebugDrawTypes();
+  RegisterEffectTypes();
 }
 
 }  // namespace mossbay

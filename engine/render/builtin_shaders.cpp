@@ -1,5 +1,7 @@
 #include "engine/render/builtin_shaders.h"
 
+#include "engine/render/effect_shaders.h"
+
 namespace engine {
 namespace {
 
@@ -59,13 +61,15 @@ void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
 }  // namespace
 
 std::vector<std::pair<std::string, ShaderSource>> BuiltinShaders() {
-  return {
+  std::vector<std::pair<std::string, ShaderSource>> all = {
       {Shaders::kUnlitTexture, {kVertex, kUnlitTextureFragment}},
       {Shaders::kUnlitColor, {kVertex, kUnlitColorFragment}},
       {Shaders::kSprite, {kVertex, kSpriteFragment}},
       {Shaders::kVertexColor, {kVertex, kVertexColorFragment}},
       {Shaders::kError, {kVertex, kErrorFragment}},
   };
+  for (auto& entry : EffectShaders()) all.push_back(std::move(entry));
+  return all;
 }
 
 }  // namespace engine

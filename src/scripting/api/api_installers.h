@@ -25,6 +25,7 @@ void InstallQZUtilsScene(engine::LuaEnv& env);    // scene helpers, screen captu
 void InstallGameUtils(engine::LuaEnv& env);       // GameUtils and its enumerations
 void InstallServices(engine::LuaEnv& env);        // analytics, A/B groups, clock, promotion
 void InstallDebug(engine::LuaEnv& env);           // ConsoleLogWindow
+void InstallEffects(engine::LuaEnv& env);         // Paint and its modes
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

@@ -25,6 +25,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallGameUtils(env);
   script_api::InstallServices(env);
   script_api::InstallDebug(env);
+  script_api::InstallEffects(env);
 }
 
 }  // namespace mossbay

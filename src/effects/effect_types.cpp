@@ -1,0 +1,21 @@
+#include "src/effects/effect_types.h"
+
+#include "src/effects/drawing_board.h"
+#include "src/effects/fluid_wave.h"
+#include "src/effects/paint.h"
+#include "src/effects/scratch_controller.h"
+#include "src/effects/sprite_sheet.h"
+#include "src/effects/water.h"
+
+namespace mossbay {
+
+void RegisterEffectTypes() {
+  RegisterPaintType();
+  RegisterDrawingboardType();
+  RegisterScratchType();
+  RegisterFluidWaveType();
+  ORVEL::RegisterWaterType();
+  RegisterSpriteSheetType();
+}
+
+}  // namespace mossbay
