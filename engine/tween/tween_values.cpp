@@ -86,7 +86,7 @@ Vec4 PropertyTween::Read() const {
       return Vec4(transform_->localPosition(), 0);
     case TweenProperty::AnchoredPosition:
       if (auto* ui = dynamic_cast<UiTransform*>(transform_))
-        return Vec4(ui->anchoredPosition, 0, 0);
+        return Vec4(ui->anchoredPosition(), 0, 0);
       return Vec4(0);
     case TweenProperty::Scale:
     case TweenProperty::ShakeScale:
@@ -117,7 +117,7 @@ void PropertyTween::Write(const Vec4& v) {
     case TweenProperty::LocalMoveBy:
       return;  // applied as changes, see Apply
     case TweenProperty::AnchoredPosition:
-      if (auto* ui = dynamic_cast<UiTransform*>(transform_)) ui->anchoredPosition = Vec2(v);
+      if (auto* ui = dynamic_cast<UiTransform*>(transform_)) ui->SetAnchoredPosition(Vec2(v));
       return;
     case TweenProperty::Scale:
     case TweenProperty::ShakeScale:
