@@ -23,6 +23,8 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallRender(env);
   script_api::InstallQZUtilsScene(env);
   script_api::InstallGameUtils(env);
+  script_api::InstallTweens(env);
+  script_api::InstallAnimation(env);
 }
 
 }  // namespace mossbay

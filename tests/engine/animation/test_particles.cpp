@@ -80,7 +80,7 @@ TEST_F(Particles, LifetimesGravityAndTheStates) {
   Frames(1, 0.25f);
   ASSERT_EQ(ps->particleCount(), 3);
   Frames(1, 0.125f);
-  // Fallen by gravity for 0.125 s from rest: v = 1.226, x = 0.153 (one explicit step).
+  // One step of 0.125 s from rest: the velocity changes first, then the position.
   EXPECT_NEAR(ps->particles()[0].position.y, -9.81f * 0.125f * 0.125f, 1e-4f);
   ps->Pause();
   EXPECT_TRUE(ps->isPaused());
