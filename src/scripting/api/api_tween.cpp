@@ -94,7 +94,7 @@ engine::AnimationCurve CurveArg(lua_State* L, int i) {
 
 // Setters answer their record so calls chain.
 template <class R, class F>
-void Chain(R& builder, const char* name, F apply, const char* sig) {
+void Chain(R& builder, const char* name, F apply, const std::string& sig) {
   builder.Method(
       name,
       [apply](lua_State* L) -> int {
@@ -108,17 +108,11 @@ void Chain(R& builder, const char* name, F apply, const char* sig) {
 
 template <class T>
 void AddTweenMembers(engine::LuaRecordBuilder<T>& b, const std::string& self) {
-  const std::string ret = " -> " + self;
-  auto sig = [&ret](const char* args) { return std::string(args) + ret; };
-  // The signature texts live as long as the registration needs them.
-  static std::vector<std::string> texts;
-  auto keep = [](std::string s) {
-    texts.push_back(std::move(s));
-    return texts.back().c_str();
-  };
+  // The signature is read when the method is added: a temporary text serves.
+  auto sig = [&self](const char* args) { return std::string(args) + " -> " + self; };
   Chain(
       b, "SetDelay", [](Tween& t, lua_State* L) { t.SetDelay(Arg<float>(L, 2)); },
-      keep(sig("(seconds: number)")));
+      sig("(seconds: number)"));
   Chain(
       b, "SetEase",
       [](Tween& t, lua_State* L) {
@@ -128,46 +122,46 @@ void AddTweenMembers(engine::LuaRecordBuilder<T>& b, const std::string& self) {
           t.SetEase(static_cast<engine::Ease>(Arg<int>(L, 2)));
         }
       },
-      keep(sig("(ease: integer|table)")));
+      sig("(ease: integer|table)"));
   Chain(
       b, "SetLoops",
       [](Tween& t, lua_State* L) {
         t.SetLoops(Arg<int>(L, 2), static_cast<engine::LoopType>(Opt<int>(L, 3, 0)));
       },
-      keep(sig("(loops: integer, loopType?: integer)")));
+      sig("(loops: integer, loopType?: integer)"));
   Chain(
       b, "SetId", [](Tween& t, lua_State* L) { t.SetId(IdArg(L, 2)); },
-      keep(sig("(id: string|number|Object)")));
+      sig("(id: string|number|Object)"));
   Chain(
       b, "SetTarget", [](Tween& t, lua_State* L) { t.SetTarget(Arg<engine::Object*>(L, 2)); },
-      keep(sig("(target: Object)")));
+      sig("(target: Object)"));
   Chain(
       b, "SetUpdate", [](Tween& t, lua_State* L) { t.SetUnscaled(Opt<bool>(L, 2, false)); },
-      keep(sig("(unscaled?: boolean)")));
+      sig("(unscaled?: boolean)"));
   Chain(
       b, "SetRelative", [](Tween& t, lua_State* L) { t.SetRelative(Opt<bool>(L, 2, true)); },
-      keep(sig("(relative?: boolean)")));
+      sig("(relative?: boolean)"));
   Chain(
       b, "SetAutoKill", [](Tween& t, lua_State* L) { t.SetAutoKill(Opt<bool>(L, 2, true)); },
-      keep(sig("(autoKill?: boolean)")));
+      sig("(autoKill?: boolean)"));
   Chain(
-      b, "From", [](Tween& t, lua_State*) { t.From(); }, keep(sig("()")));
+      b, "From", [](Tween& t, lua_State*) { t.From(); }, sig("()"));
   Chain(
       b, "OnStart", [](Tween& t, lua_State* L) { t.OnStart(CallbackArg<void()>(L, 2)); },
-      keep(sig("(fn?: fun())")));
+      sig("(fn?: fun())"));
   Chain(
       b, "OnUpdate", [](Tween& t, lua_State* L) { t.OnUpdate(CallbackArg<void()>(L, 2)); },
-      keep(sig("(fn?: fun())")));
+      sig("(fn?: fun())"));
   Chain(
       b, "OnStepComplete",
       [](Tween& t, lua_State* L) { t.OnStepComplete(CallbackArg<void()>(L, 2)); },
-      keep(sig("(fn?: fun())")));
+      sig("(fn?: fun())"));
   Chain(
       b, "OnComplete", [](Tween& t, lua_State* L) { t.OnComplete(CallbackArg<void()>(L, 2)); },
-      keep(sig("(fn?: fun())")));
+      sig("(fn?: fun())"));
   Chain(
       b, "OnKill", [](Tween& t, lua_State* L) { t.OnKill(CallbackArg<void()>(L, 2)); },
-      keep(sig("(fn?: fun())")));
+      sig("(fn?: fun())"));
   b.Method("Play", [](T* t) { t->Play(); })
       .Method("Pause", [](T* t) { t->Pause(); })
       .Method("TogglePause", [](T* t) { t->TogglePause(); })
