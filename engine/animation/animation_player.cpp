@@ -25,6 +25,7 @@ WrapMode AnimationPlayer::Mode() const {
 
 void AnimationPlayer::Bind(const std::shared_ptr<AnimationClip>& c) {
   current_ = c;
+  ++bindings_;
   bound_.clear();
   if (!c) return;
   for (const auto& b : c->curves) {
@@ -83,13 +84,16 @@ bool AnimationPlayer::Sample(std::string_view name, float seconds) {
 }
 
 void AnimationPlayer::Apply(float clipTime) {
-  for (auto& p : bound_) {
+  // A write may switch objects on, whose players may bind again: stop at a new binding.
+  const std::uint64_t bindings = bindings_;
+  for (std::size_t i = 0; i < bound_.size() && bindings == bindings_; ++i) {
+    BoundProperty& p = bound_[i];
     if (p.curve) WriteProperty(p, p.curve->Evaluate(clipTime));
   }
 }
 
-void AnimationPlayer::FireEvents(float from, float to) {
-  if (!current_ || current_->events.empty()) return;
+bool AnimationPlayer::FireEvents(float from, float to) {
+  if (!current_ || current_->events.empty()) return true;
   // Copied: a handler may change the clip or stop this player.
   const std::vector<AnimationEvent> events = current_->events;
   const float lo = std::min(from, to), hi = std::max(from, to);
@@ -97,11 +101,12 @@ void AnimationPlayer::FireEvents(float from, float to) {
     if (e.time > lo && e.time <= hi && !e.function.empty()) {
       MessageArg arg = e.stringParameter.empty() ? MessageArg(static_cast<double>(e.floatParameter))
                                                  : MessageArg(e.stringParameter);
-      Ref<SceneObject> self(sceneObject());
+      Ref<AnimationPlayer> self(this);
       Send(sceneObject(), e.function, arg);
-      if (!self.usable()) return;
+      if (!self.usable()) return false;  // a handler destroyed this player
     }
   }
+  return true;
 }
 
 void AnimationPlayer::Step(float dt) {
@@ -116,13 +121,15 @@ void AnimationPlayer::Step(float dt) {
   Apply(clipTime);
   const float before = lastClipTime_;
   lastClipTime_ = clipTime;
+  const std::uint64_t bindings = bindings_;
+  bool alive = true;
   if (mode == WrapMode::Loop && clipTime < before && s > 0) {
-    FireEvents(before, length);
-    FireEvents(-1, clipTime);
+    alive = FireEvents(before, length) && FireEvents(-1, clipTime);
   } else {
-    FireEvents(before, clipTime);
+    alive = FireEvents(before, clipTime);
   }
-  if (ended) playing_ = false;
+  // A handler that played another clip keeps it playing.
+  if (alive && ended && bindings == bindings_) playing_ = false;
 }
 
 void AnimationPlayer::OnEnable() {

@@ -3,6 +3,7 @@
 // that plays automatically starts when the player is enabled.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ class AnimationPlayer : public Behaviour {
  private:
   void Bind(const std::shared_ptr<AnimationClip>& clip);
   void Apply(float clipTime);
-  void FireEvents(float from, float to);
+  // False when an event's handler destroyed this player.
+  bool FireEvents(float from, float to);
   WrapMode Mode() const;
 
   std::shared_ptr<AnimationClip> current_;
@@ -56,6 +58,7 @@ class AnimationPlayer : public Behaviour {
   float time_ = 0;
   float lastClipTime_ = 0;
   bool playing_ = false;
+  std::uint64_t bindings_ = 0;
 };
 
 }  // namespace engine

@@ -139,6 +139,27 @@ TEST_F(PlayerTest, PlaysByNameWithSpeedEventsAndOwnMaterials) {
   EXPECT_FALSE(player->IsPlaying());
 }
 
+// An event whose handler destroys the animated object at once ends the step cleanly.
+struct Destroyer : engine::Behaviour {
+  void OnHalf(const engine::MessageArg&) { engine::DestroyNow(sceneObject()); }
+};
+
+TEST_F(PlayerTest, EventHandlerMayDestroyThePlayer) {
+  engine::Types::Register<Destroyer>("Destroyer")
+      .Base<engine::Behaviour>()
+      .Message("OnHalf", &Destroyer::OnHalf);
+  auto* root = SceneObject::Create("Root");
+  SceneObject::Create("Child")->transform()->SetParent(root->transform());
+  root->AddComponent<Destroyer>();
+  auto* player = root->AddComponent<AnimationPlayer>();
+  player->clips = {Slide("slide", WrapMode::Once)};
+  engine::Ref<AnimationPlayer> ref(player);
+  player->Play("slide");
+  Frames(3, 0.25f);
+  EXPECT_FALSE(ref.live());
+  Frames(2, 0.25f);
+}
+
 TEST_F(PlayerTest, DocumentCarriesAPlayerThatStartsItself) {
   auto* o = SceneObject::Create("Root");
   auto* player = o->AddComponent<AnimationPlayer>();
