@@ -5,6 +5,7 @@
 
 #include "engine/animation/animation_types.h"
 #include "engine/animation/particle_system.h"
+#include "engine/core/document.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "tests/engine/render/render_fixture.h"
@@ -147,6 +148,36 @@ TEST_F(Particles, HugeAndBrokenSettingsAreBounded) {
   ps->maxParticles = -4;
   ps->Emit(10);
   EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(Particles, DocumentCarriesTheSettingsAndBursts) {
+  std::string error;
+  auto tmpl = engine::Template::Parse(
+      R"({"objects": [{"id": 1, "name": "Sparks", "components": [
+          {"id": 2, "type": "ParticleSystem", "fields": {"looping": false, "duration": 1,
+           "startLifetime": [2, 3], "startColor": "#FF000080", "simulationSpace": 1,
+           "rateOverTime": 0, "seed": 11, "bursts": [{"time": 0, "count": 4}]}}]}]})",
+      "sparks.template", nullptr, &error);
+  ASSERT_TRUE(tmpl) << error;
+  auto* o = engine::Instantiate(*tmpl);
+  ASSERT_TRUE(o);
+  auto* ps = o->GetComponent<ParticleSystem>();
+  EXPECT_EQ(ps->simulationSpace, engine::SimulationSpace::World);
+  EXPECT_FLOAT_EQ(ps->startColor.a, 128.f / 255);
+  Frames(1, 0.1f);
+  EXPECT_EQ(ps->particleCount(), 4);
+  for (const auto& p : ps->particles()) {
+    EXPECT_GE(p.lifetime, 2);
+    EXPECT_LE(p.lifetime, 3);
+  }
+  // A burst field the record does not have is refused with the place named.
+  auto bad = engine::Template::Parse(
+      R"({"objects": [{"id": 1, "name": "S", "components": [{"id": 2, "type": "ParticleSystem",
+          "fields": {"bursts": [{"when": 1}]}}]}]})",
+      "bad.template", nullptr, &error);
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(engine::Instantiate(*bad), nullptr);
+  EXPECT_TRUE(Logged("bad.template"));
 }
 
 class ParticleFrames : public render_test::RenderTest {};
