@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "engine/animation/animation_types.h"
 #include "engine/render/render_types.h"
 #include "src/bridge/qz_application.h"
 #include "src/content/catalogue/summary_server_setting.h"
@@ -36,6 +37,7 @@ void RegisterAppTypes() {
   RegisterDebugToolTypes();
   RegisterLuaDebugDrawTypes();
   RegisterEffectTypes();
+  engine::RegisterAnimationTypes();
 }
 
 }  // namespace mossbay

@@ -60,15 +60,6 @@ Tween::Tween(float duration) {
 void Tween::SetDuration(float seconds) {
   duration_ = CleanTime(seconds);
   inverseDuration_ = duration_ > 0 ? 1.f / duration_ : 0.f;
-  Recount();
-}
-
-void Tween::Recount() {
-  if (loops_ < 0) {
-    total_ = duration_ > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  } else {
-    total_ = static_cast<double>(duration_) * loops_;
-  }
 }
 
 Tween::Extras& Tween::extras() {
@@ -82,28 +73,30 @@ const TweenId& Tween::id() const {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  delay_ = CleanTime(seconds);
-  if (!started_) delayLeft_ = delay_;
+  const float delay = CleanTime(seconds);
+  if (delay > 0 || extras_) extras().delay = delay;
+  if (!started_) delayLeft_ = delay;
   return *this;
 }
 
 Tween& Tween::SetEase(Ease ease) {
   const int i = static_cast<int>(ease);
-  ease_ = i >= 0 && i < kEaseCount ? ease : Ease::Linear;
-  curve_.reset();
+  ease_ = static_cast<std::uint8_t>(i >= 0 && i < kEaseCount ? i : 0);
+  hasCurve_ = false;
+  if (extras_) extras_->curve.reset();
   return *this;
 }
 
 Tween& Tween::SetEase(AnimationCurve curve) {
-  curve_ = std::make_shared<const AnimationCurve>(std::move(curve));
+  extras().curve = std::make_shared<const AnimationCurve>(std::move(curve));
+  hasCurve_ = true;
   return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
   loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
   const int t = static_cast<int>(type);
-  loopType_ = t >= 0 && t <= 2 ? type : LoopType::Restart;
-  Recount();
+  loopType_ = static_cast<std::uint8_t>(t >= 0 && t <= 2 ? t : 0);
   return *this;
 }
 
@@ -113,7 +106,6 @@ Tween& Tween::SetId(TweenId id) {
 }
 
 Tween& Tween::SetTarget(Object* target) {
-  targetRaw_ = target;
   targetLife_ = target ? target->life() : nullptr;
   hasTarget_ = target != nullptr;
   return *this;
@@ -171,7 +163,8 @@ float Tween::duration(bool withLoops) const {
 }
 
 double Tween::Total() const {
-  return total_;
+  if (loops_ < 0) return duration_ > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return static_cast<double>(duration_) * loops_;
 }
 
 double Tween::Position() const {
@@ -221,7 +214,7 @@ void Tween::Restart() {
   if (killed_) return;
   completed_ = false;
   playing_ = true;
-  delayLeft_ = delay_;
+  delayLeft_ = delay();
   if (started_ && !TargetGone()) Seek(0, false);
 }
 
@@ -250,7 +243,6 @@ void Tween::Complete() {
   if (loops_ < 0) {
     // An endless tween ends where its current cycle ends.
     loops_ = static_cast<int>(std::min<std::int64_t>(cycle_ + 1, std::numeric_limits<int>::max()));
-    Recount();
   }
   Seek(Total(), true);
 }
@@ -313,7 +305,7 @@ void Tween::Seek(double position, bool fire) {
   cycle_ = cycle;
   cycleTime_ = local;
   completed_ = done;
-  const bool reversed = loopType_ == LoopType::Yoyo && (cycle % 2) == 1;
+  const bool reversed = loopType() == LoopType::Yoyo && (cycle % 2) == 1;
   reversed_ = reversed;
   float fraction = duration_ > 0 ? static_cast<float>(local / duration_) : 1.f;
   if (reversed) fraction = 1.f - fraction;

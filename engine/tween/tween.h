@@ -40,7 +40,8 @@ struct TweenId {
 
 class Sequence;
 
-class Tween {
+// Aligned to a cache line, so the fields every frame reads share as few lines as they can.
+class alignas(64) Tween {
  public:
   using Callback = std::function<void()>;
   virtual ~Tween() = default;
@@ -92,16 +93,16 @@ class Tween {
   bool HasStarted() const { return started_; }
   // One cycle; with loops, every cycle (infinite for endless loops).
   float duration(bool withLoops = false) const;
-  float delay() const { return delay_; }
+  float delay() const { return extras_ ? extras_->delay : 0.f; }
   // Seconds into the run, delay excluded.
   float elapsed() const { return static_cast<float>(Position()); }
   int loops() const { return loops_; }
-  LoopType loopType() const { return loopType_; }
+  LoopType loopType() const { return static_cast<LoopType>(loopType_); }
   int completedLoops() const;
-  Ease ease() const { return ease_; }
+  Ease ease() const { return static_cast<Ease>(ease_); }
   const TweenId& id() const;
   // The target while it lives, else null.
-  Object* target() const { return targetLife_ && targetLife_->object ? targetRaw_ : nullptr; }
+  Object* target() const { return targetLife_ ? targetLife_->object : nullptr; }
   bool unscaled() const { return unscaled_; }
 
   // Private to the runner: advances by the frame's time (finite, not negative). Inline for
@@ -126,7 +127,6 @@ class Tween {
   void Prefetch() const {
     __builtin_prefetch(this);
     __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
-    __builtin_prefetch(reinterpret_cast<const char*>(this) + 128);
   }
   void PrefetchTarget() const { __builtin_prefetch(targetLife_.get()); }
 
@@ -142,7 +142,8 @@ class Tween {
   virtual void OnKilled() {}
   void SetDuration(float seconds);
   float Eased(float fraction) const {
-    return curve_ ? EaseValue(*curve_, fraction) : EaseValue(ease_, fraction);
+    return hasCurve_ ? EaseValue(*extras_->curve, fraction)
+                     : EaseValue(static_cast<Ease>(ease_), fraction);
   }
 
   bool relative_ = false;
@@ -159,16 +160,17 @@ class Tween {
   double Total() const;
   double Position() const;
 
-  // Set only when a callback or an id is: most tweens need neither, and the frame reads the
-  // fields above for every tween.
+  // Set only when a callback, an id, a delay or a curve is: most tweens need none, and the
+  // frame reads the fields below for every tween.
   struct Extras {
     TweenId id;
     Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
+    std::shared_ptr<const AnimationCurve> curve;
+    float delay = 0;
   };
   Extras& extras();
-  void Recount();
 
-  // Read every frame, kept together.
+  // Read every frame: with a property tween's own, within the first two cache lines.
   bool killed_ = false;
   bool playing_ = true;
   bool completed_ = false;
@@ -179,20 +181,17 @@ class Tween {
   bool reversed_ = false;   // the current cycle runs back (yoyo)
   bool hasUpdate_ = false;  // an update or step callback is set
   bool autoKill_ = true;
-  LoopType loopType_ = LoopType::Restart;
-  Ease ease_ = Ease::OutQuad;
+  bool hasCurve_ = false;
+  std::uint8_t ease_ = static_cast<std::uint8_t>(Ease::OutQuad);
+  std::uint8_t loopType_ = 0;
   int loops_ = 1;
   float duration_ = 0;
   float inverseDuration_ = 0;
   float delayLeft_ = 0;
   double cycleTime_ = 0;  // seconds into the current cycle
-  double total_ = 0;      // every cycle
   std::int64_t cycle_ = 0;
-  // A weak handle taken apart, so the frame can fetch the target's life ahead of its turn.
+  // The target's weak handle, whose life the frame fetches ahead of the tween's turn.
   std::shared_ptr<detail::Life> targetLife_;
-  Object* targetRaw_ = nullptr;
-  std::shared_ptr<const AnimationCurve> curve_;
-  float delay_ = 0;
   std::unique_ptr<Extras> extras_;
 };
 

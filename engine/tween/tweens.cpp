@@ -45,8 +45,23 @@ struct SlabAllocator {
   SlabAllocator() = default;
   template <class U>
   SlabAllocator(const SlabAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(BehaviourPool::Allocate(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { BehaviourPool::Release(p, n * sizeof(T)); }
+  // Slab slots of whole cache lines start on one; anything else comes aligned from the heap.
+  static bool Slab(std::size_t bytes) {
+    return BehaviourPool::Pooling() && bytes <= 1024 && bytes % alignof(T) == 0;
+  }
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (Slab(bytes)) return static_cast<T*>(BehaviourPool::Allocate(bytes));
+    return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (Slab(bytes)) {
+      BehaviourPool::Release(p, bytes);
+    } else {
+      ::operator delete(p, std::align_val_t(alignof(T)));
+    }
+  }
   template <class U>
   bool operator==(const SlabAllocator<U>&) const {
     return true;

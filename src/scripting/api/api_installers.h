@@ -26,6 +26,8 @@ void InstallGameUtils(engine::LuaEnv& env);       // GameUtils and its enumerati
 void InstallServices(engine::LuaEnv& env);        // analytics, A/B groups, clock, promotion
 void InstallDebug(engine::LuaEnv& env);           // ConsoleLogWindow
 void InstallEffects(engine::LuaEnv& env);         // Paint and its modes
+void InstallTweens(engine::LuaEnv& env);          // Tweens, Tween, Sequence, Ease, LoopType
+void InstallAnimation(engine::LuaEnv& env);       // clips, players, particle systems
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

@@ -26,6 +26,8 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallServices(env);
   script_api::InstallDebug(env);
   script_api::InstallEffects(env);
+  script_api::InstallTweens(env);
+  script_api::InstallAnimation(env);
 }
 
 }  // namespace mossbay

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -292,6 +293,19 @@ TEST_F(TweenTest, ShakesReturnToTheStart) {
   EXPECT_EQ(t->localScale(), Vec3(1));
   EXPECT_GT(largest, 0.1f);
   EXPECT_LE(largest, 0.5f);
+}
+
+// A curve in place of an ease: here one that overshoots to 1.5 half way and settles at 1.
+TEST_F(TweenTest, CustomCurveDrivesTheMoveAndTweensLieOnCacheLines) {
+  auto* t = Thing();
+  auto tw = Tweens::LocalMove(t, {2, 0, 0}, 1);
+  tw->SetEase(engine::AnimationCurve({{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 1, 0, 0}}));
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tw.get()) % 64, 0u);
+  Step(2);
+  EXPECT_FLOAT_EQ(t->localPosition().x, 3);
+  tw->SetEase(Ease::Linear);  // an ease replaces the curve
+  Step(1);
+  EXPECT_FLOAT_EQ(t->localPosition().x, 1.5f);
 }
 
 TEST_F(TweenTest, BlendedMovesAddUp) {
