@@ -53,6 +53,8 @@ void TestHttpServer::Configure() {
   server_->set_payload_max_length(64 * 1024 * 1024);
   // A client that keeps its connection keeps it for a whole batch of files.
   server_->set_keep_alive_max_count(1000);
+  // Answers written in two pieces would otherwise wait for the client's delayed ACK.
+  server_->set_tcp_nodelay(true);
   server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
     LoggedRequest logged{request.method, request.path, {}, {}, request.remote_port};
     if (request.has_header("Range")) logged.range = request.get_header_value("Range");

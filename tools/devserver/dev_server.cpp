@@ -24,6 +24,8 @@ DevServer::DevServer(std::filesystem::path root, ServiceOptions services)
   server_.Get("/summary", [this](const httplib::Request& request, httplib::Response& response) {
     AnswerSummary(request, response);
   });
+  // Small answers (the services') would otherwise wait for the client's delayed ACK.
+  server_.set_tcp_nodelay(true);
   services_->Install(server_);
   server_.Get("/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
     AnswerStaticFile(root_, RelativePath(request), request, response);

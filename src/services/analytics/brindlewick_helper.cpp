@@ -212,8 +212,10 @@ void BrindlewickHelper::TrackQVEvent(std::string_view name,
     QVBrokenNetworkLog::AddNewLog(std::move(json));
     return;
   }
-  engine::Log::Info("<color=#00FF00>TRACK-QV-EVENT:</color> <color=#F020F0>" + std::string(name) +
-                    "</color>\n" + Loggable(fields));
+  if (engine::Log::Enabled()) {
+    engine::Log::Info("<color=#00FF00>TRACK-QV-EVENT:</color> <color=#F020F0>" + std::string(name) +
+                      "</color>\n" + Loggable(fields));
+  }
   engine::HttpHeaders headers = HeadersFor(json);
   StartPost(std::move(json), std::move(headers), 0, 0);
 }

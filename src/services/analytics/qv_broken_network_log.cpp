@@ -106,7 +106,15 @@ void QVBrokenNetworkLog::OnUpdate() {
     s.jsonList.pop_front();
     if (!json.empty()) s.resend(json);
   }
-  Save();
+  // Rewriting and committing the whole queue every frame would make the disk, not the network,
+  // set the pace: it is stored once a second while it drains, and at once when it is empty. A
+  // kill in between sends the last second's events again rather than losing any.
+  s.needToSave = true;
+  s.updateTime += engine::Time::UnscaledDeltaTime();
+  if (s.jsonList.empty() || s.updateTime >= SaveTimeGap) {
+    s.updateTime = 0;
+    Save();
+  }
 }
 
 void QVBrokenNetworkLog::OnPause(bool paused) {

@@ -1,6 +1,7 @@
 // The analytics offline queue: events that could not be sent while the device was offline,
 // kept in the preference store across runs and handed back to the tracker, at most five a
-// frame, once the internet is reachable. It also routes failed posts: the collector's
+// frame, once the internet is reachable (stored once a second while it drains, and when it is
+// empty). It also routes failed posts: the collector's
 // "400 Bad Request" is dropped, other failures are posted again a bounded number of times with
 // a growing delay. The queue is static; the component drives it. Main thread.
 #pragma once
