@@ -49,6 +49,15 @@ void Mesh::SetVertices(std::vector<Vec3> vertices) {
   ++revision_;
 }
 
+void Mesh::VerticesRewritten() {
+  const std::size_t n = vertices_.size();
+  if (normals_.size() != n) normals_.clear();
+  if (colors_.size() != n) colors_.clear();
+  if (uv_.size() != n) uv_.clear();
+  boundsStale_ = true;
+  ++revision_;
+}
+
 bool Mesh::SetNormals(std::vector<Vec3> normals) {
   if (!CountFits(normals.size(), vertices_.size(), "the normal list", this)) return false;
   normals_ = std::move(normals);
@@ -113,6 +122,7 @@ std::vector<int> Mesh::triangles() const {
 }
 
 void Mesh::RecalculateBounds() {
+  boundsStale_ = false;
   if (vertices_.empty()) {
     bounds_ = {};
     return;

@@ -84,10 +84,10 @@ TEST_F(SkeletonPose, SkinsSlotsAndAttachments) {
 
   // The setup pose takes setup attachments through the current skin.
   sk.FindSlot("body")->SetAttachment(nullptr);
-  sk.FindSlot("body")->color = {0, 0, 0, 1};
+  sk.FindSlot("body")->SetColor({0, 0, 0, 1});
   sk.SetSlotsToSetupPose();
   EXPECT_TRUE(sk.FindSlot("body")->attachment());
-  EXPECT_FLOAT_EQ(sk.FindSlot("body")->color.r, 1);
+  EXPECT_FLOAT_EQ(sk.FindSlot("body")->color().r, 1);
 }
 
 // A copied skin holds clones: replacing or changing them leaves the shared data alone.
