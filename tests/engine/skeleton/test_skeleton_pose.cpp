@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/skeleton/skeleton.h"
+#include "engine/skeleton/skeleton_mesh.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
 
 namespace {
@@ -191,6 +192,44 @@ TEST_F(SkeletonPose, RegionsFromTexturesAndEmptyRegions) {
   for (const Vec2& p : a.offset()) {
     EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
   }
+}
+
+
+// The mesh keeps its colours, uvs and triangles while nothing drawn changes, and takes them
+// again when an attachment, its region, a slot colour or an override changes.
+TEST_F(SkeletonPose, MeshFollowsEveryChangeOfWhatIsDrawn) {
+  Skeleton sk(data);
+  engine::SkeletonMeshBuilder builder;
+  engine::SkeletonMeshOutput out;
+  builder.Build(sk, out);
+  EXPECT_TRUE(out.layoutChanged);
+  ASSERT_EQ(out.positions.size(), 11u);  // two quads and a triangle
+  builder.Build(sk, out);
+  EXPECT_FALSE(out.layoutChanged);
+  EXPECT_EQ(out.positions.size(), 11u);
+
+  sk.SetAttachment("head", "");
+  builder.Build(sk, out);
+  EXPECT_TRUE(out.layoutChanged);
+  EXPECT_EQ(out.positions.size(), 7u);
+
+  auto& body = static_cast<RegionAttachment&>(*sk.FindSlot("body")->attachment());
+  body.SetRegion(atlas->FindRegion("green"));
+  builder.Build(sk, out);
+  ASSERT_TRUE(out.layoutChanged);
+  EXPECT_FLOAT_EQ(out.uvs[0].x, 0.5f);  // the green half
+
+  sk.FindSlot("body")->SetColor({0.5f, 1, 1, 1});
+  builder.Build(sk, out);
+  ASSERT_TRUE(out.layoutChanged);
+  EXPECT_FLOAT_EQ(out.colors[0].r, 0.5f);
+
+  auto other = std::make_shared<engine::Material>();
+  builder.SetMaterialOverride(atlas->pages()[0]->material.get(), other);
+  builder.Build(sk, out);
+  ASSERT_TRUE(out.layoutChanged);
+  ASSERT_EQ(out.subMeshes.size(), 1u);
+  EXPECT_EQ(out.subMeshes[0].material, other);
 }
 
 }  // namespace
