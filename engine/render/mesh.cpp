@@ -121,7 +121,7 @@ std::vector<int> Mesh::triangles() const {
   return all;
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::ComputeBounds() const {
   boundsStale_ = false;
   if (vertices_.empty()) {
     bounds_ = {};

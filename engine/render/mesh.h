@@ -44,10 +44,10 @@ class Mesh : public Asset {
   std::vector<int> triangles() const;
 
   const Bounds& bounds() const {
-    if (boundsStale_) const_cast<Mesh*>(this)->RecalculateBounds();
+    if (boundsStale_) ComputeBounds();
     return bounds_;
   }
-  void RecalculateBounds();
+  void RecalculateBounds() { ComputeBounds(); }
   // Flat per-vertex normals from the triangles.
   void RecalculateNormals();
   void Clear();
@@ -68,8 +68,9 @@ class Mesh : public Asset {
   std::vector<Color> colors_;
   std::vector<Vec2> uv_;
   std::vector<std::vector<std::uint32_t>> subMeshes_{1};
-  Bounds bounds_;
-  bool boundsStale_ = false;
+  void ComputeBounds() const;
+  mutable Bounds bounds_;
+  mutable bool boundsStale_ = false;
   std::uint64_t revision_ = 1;
   std::uint64_t uploaded_ = 0;
   mutable std::uint64_t warnedAt_ = 0;
