@@ -97,6 +97,7 @@ constexpr float kDuration = 2;
 
 struct BareSkeleton {
   float time = 0;
+  float keys[kBones][4][2];  // each bone's own curve, as a document gives them
   float setup[kBones], angle[kBones], x[kBones], y[kBones];
   int parent[kBones];
   float a[kBones], b[kBones], c[kBones], d[kBones], wx[kBones], wy[kBones];
@@ -114,6 +115,7 @@ void BM_BareSkeletonLoop(benchmark::State& state) {
       k.x[i] = first ? (i / kChainLength) * 2.0f : 1.0f;
       k.y[i] = 0;
       k.setup[i] = first ? 90.0f : 5.0f;
+      for (int f = 0; f < 4; ++f) k.keys[i][f][0] = kKeys[f][0], k.keys[i][f][1] = kKeys[f][1];
     }
     k.time = s * 0.013f;
     const float w = 0.4f, h = 0.2f;
@@ -125,13 +127,12 @@ void BM_BareSkeletonLoop(benchmark::State& state) {
     for (BareSkeleton& k : all) {
       k.time += kDt;
       const float t = std::fmod(k.time, kDuration);
-      int key = 1;
-      while (kKeys[key][0] <= t) ++key;
-      const float* a0 = kKeys[key - 1];
-      const float* a1 = kKeys[key];
-      const float delta = a0[1] + (a1[1] - a0[1]) * (t - a0[0]) / (a1[0] - a0[0]);
       for (int i = 0; i < kBones; ++i) {
-        k.angle[i] = k.setup[i] + delta;
+        int key = 1;
+        while (k.keys[i][key][0] <= t) ++key;
+        const float* a0 = k.keys[i][key - 1];
+        const float* a1 = k.keys[i][key];
+        k.angle[i] = k.setup[i] + a0[1] + (a1[1] - a0[1]) * (t - a0[0]) / (a1[0] - a0[0]);
         const float r = k.angle[i] * toRad;
         const float cs = std::cos(r), sn = std::sin(r);
         const int p = k.parent[i];

@@ -150,14 +150,14 @@ bool SkeletonMeshBuilder::BuildPositions(const Skeleton& skeleton, SkeletonMeshO
   const Color& k = skeleton.color;
   const Color& lk = lastSkeletonColor_;
   if (k.r != lk.r || k.g != lk.g || k.b != lk.b || k.a != lk.a) return false;
-  for (const Drawn& l : last_)
-    if (l.attachment->revision() != l.revision) return false;
   out.positions.resize(static_cast<std::size_t>(vertexCount_));
   Vec3* pos = out.positions.data();
   std::size_t written = 0;
   const Bone* bones = skeleton.bones().data();
   for (const Drawn& l : last_) {
     const Attachment* a = l.attachment;
+    // A picture changed in place: the full build rewrites everything, these positions too.
+    if (a->revision() != l.revision) return false;
     if (a->kind() == AttachmentKind::Region) {
       const Bone& bone = bones[l.bone];
       const Vec2(&o)[4] = static_cast<const RegionAttachment*>(a)->offset();
