@@ -27,22 +27,23 @@ engine::Skeleton& SkeletonOf(const engine::Ref<SkeletonAnimation>& owner) {
 
 struct SkeletonSlot {
   engine::Ref<SkeletonAnimation> owner;
-  const engine::SkeletonData* data = nullptr;  // the skeleton it was found in
+  // The data it was found in, held so that no other data can take its address.
+  std::shared_ptr<const engine::SkeletonData> data;
   int index = 0;
   engine::Slot& Get() const {
     engine::Skeleton& sk = SkeletonOf(owner);
-    if (sk.data().get() != data) throw engine::LuaArgError("the slot's skeleton was replaced");
+    if (sk.data() != data) throw engine::LuaArgError("the slot's skeleton was replaced");
     return sk.slots()[static_cast<std::size_t>(index)];
   }
 };
 
 struct SkeletonBone {
   engine::Ref<SkeletonAnimation> owner;
-  const engine::SkeletonData* data = nullptr;
+  std::shared_ptr<const engine::SkeletonData> data;
   int index = 0;
   engine::Bone& Get() const {
     engine::Skeleton& sk = SkeletonOf(owner);
-    if (sk.data().get() != data) throw engine::LuaArgError("the bone's skeleton was replaced");
+    if (sk.data() != data) throw engine::LuaArgError("the bone's skeleton was replaced");
     return sk.bones()[static_cast<std::size_t>(index)];
   }
 };
@@ -221,7 +222,7 @@ void InstallSkeletonAnimation(engine::LuaEnv& env) {
                 const int i = sk.FindSlotIndex(name);
                 if (i < 0) return nullptr;
                 return std::make_shared<SkeletonSlot>(
-                    SkeletonSlot{engine::Ref<SA>(s), sk.data().get(), i});
+                    SkeletonSlot{engine::Ref<SA>(s), sk.data(), i});
               })
       .Method("FindBone",
               [](SA* s, S name) -> std::shared_ptr<SkeletonBone> {
@@ -229,7 +230,7 @@ void InstallSkeletonAnimation(engine::LuaEnv& env) {
                 const int i = sk.data()->FindBoneIndex(name);
                 if (i < 0) return nullptr;
                 return std::make_shared<SkeletonBone>(
-                    SkeletonBone{engine::Ref<SA>(s), sk.data().get(), i});
+                    SkeletonBone{engine::Ref<SA>(s), sk.data(), i});
               })
       .Method("SetSkin",
               [](SA* s, S name) {
