@@ -69,6 +69,11 @@ void VertexAttachment::ComputeWorldVertices(const Skeleton& skeleton, const Slot
     return;
   }
   const auto& bones = skeleton.bones();
+  // Weights made for a bigger skeleton: nothing sensible to draw, and nothing read past its bones.
+  if (g.maxBone >= static_cast<int>(bones.size())) {
+    for (int i = 0; i < n; ++i) out[i] = {0, 0};
+    return;
+  }
   const std::size_t groups = g.vertices.size() / 3;
   const bool deformed = slot.deform().size() == groups * 2;
   std::size_t bi = 0, vi = 0, di = 0;

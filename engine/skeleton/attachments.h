@@ -83,6 +83,7 @@ struct VertexGeometry {
   std::vector<int> bones;       // weighted: count, then bone indices; empty otherwise
   std::vector<float> vertices;  // unweighted: x, y pairs; weighted: x, y, weight triples
   int vertexCount = 0;
+  int maxBone = -1;  // the highest bone index weighted vertices name
 };
 
 class VertexAttachment : public Attachment {

@@ -131,13 +131,11 @@ void Skeleton::SetSkin(std::shared_ptr<Skin> skin) {
   if (skin) {
     if (skin_) {
       // Same names in the new skin replace what the old one showed.
-      for (Slot& s : slots_) {
-        if (!s.attachment()) continue;
-        for (const auto& [key, a] : skin_->entries()) {
-          if (key.first != s.index() || a != s.attachment()) continue;
-          if (auto next = skin->GetAttachment(s.index(), key.second)) s.SetAttachment(next);
-          break;
-        }
+      for (const auto& [key, a] : skin_->entries()) {
+        if (key.first < 0 || static_cast<std::size_t>(key.first) >= slots_.size()) continue;
+        Slot& s = slots_[static_cast<std::size_t>(key.first)];
+        if (a != s.attachment()) continue;
+        if (auto next = skin->GetAttachment(key.first, key.second)) s.SetAttachment(next);
       }
     } else {
       for (Slot& s : slots_) {

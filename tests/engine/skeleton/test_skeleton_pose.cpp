@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_mesh.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
@@ -194,7 +196,6 @@ TEST_F(SkeletonPose, RegionsFromTexturesAndEmptyRegions) {
   }
 }
 
-
 // The mesh keeps its colours, uvs and triangles while nothing drawn changes, and takes them
 // again when an attachment, its region, a slot colour or an override changes.
 TEST_F(SkeletonPose, MeshFollowsEveryChangeOfWhatIsDrawn) {
@@ -230,6 +231,34 @@ TEST_F(SkeletonPose, MeshFollowsEveryChangeOfWhatIsDrawn) {
   ASSERT_TRUE(out.layoutChanged);
   ASSERT_EQ(out.subMeshes.size(), 1u);
   EXPECT_EQ(out.subMeshes[0].material, other);
+}
+
+// Weighted vertices blend their bones' placements; weights made for bones the skeleton lacks
+// draw nothing instead of reading past its bones.
+TEST(SkeletonWeights, WeightedMeshVerticesBlendTheirBones) {
+  auto atlas = ParseAtlas(PageTexture());
+  auto doc = nlohmann::json::parse(kRig);
+  auto& glove = doc["skins"][0]["attachments"][2];
+  glove["weighted"] = true;
+  glove["vertices"] = {1, 1, 1, 0, 1, 2, 1, 0, 0, 0.5, 2, 0, 0, 0.5, 1, 0, 0, 1, 1};
+  auto data = ParseRig(atlas, doc.dump());
+  ASSERT_TRUE(data);
+  Skeleton sk(data);
+  const auto& mesh = static_cast<MeshAttachment&>(*sk.FindSlot("glove")->attachment());
+  Vec2 world[3];
+  mesh.ComputeWorldVertices(sk, *sk.FindSlot("glove"), world);
+  ExpectNear(world[0], {1, 0});  // root only
+  ExpectNear(world[1], {1, 0});  // half root (0, 0), half arm (2, 0)
+  ExpectNear(world[2], {1, 1});  // on the turned, stretched hand
+
+  auto small = nlohmann::json::parse(kRig);
+  small["bones"] = {{{"name", "root"}}};
+  small["slots"] = {{{"name", "glove"}, {"bone", 0}, {"attachment", "glove"}}};
+  small["skins"] = nlohmann::json::array();
+  small["animations"] = nlohmann::json::array();
+  Skeleton other(ParseRig(atlas, small.dump()));
+  mesh.ComputeWorldVertices(other, other.slots()[0], world);
+  ExpectNear(world[2], {0, 0});
 }
 
 }  // namespace
