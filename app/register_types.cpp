@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_types.h"
 #include "engine/render/render_types.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "src/bridge/qz_application.h"
 #include "src/content/catalogue/summary_server_setting.h"
 #include "src/content/launch/game_launch.h"
@@ -38,6 +39,7 @@ void RegisterAppTypes() {
   RegisterLuaDebugDrawTypes();
   RegisterEffectTypes();
   engine::RegisterAnimationTypes();
+  engine::RegisterSkeletonTypes();
 }
 
 }  // namespace mossbay

@@ -49,6 +49,15 @@ void Mesh::SetVertices(std::vector<Vec3> vertices) {
   ++revision_;
 }
 
+void Mesh::VerticesRewritten() {
+  const std::size_t n = vertices_.size();
+  if (normals_.size() != n) normals_.clear();
+  if (colors_.size() != n) colors_.clear();
+  if (uv_.size() != n) uv_.clear();
+  boundsStale_ = true;
+  ++revision_;
+}
+
 bool Mesh::SetNormals(std::vector<Vec3> normals) {
   if (!CountFits(normals.size(), vertices_.size(), "the normal list", this)) return false;
   normals_ = std::move(normals);
@@ -112,7 +121,8 @@ std::vector<int> Mesh::triangles() const {
   return all;
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::ComputeBounds() const {
+  boundsStale_ = false;
   if (vertices_.empty()) {
     bounds_ = {};
     return;

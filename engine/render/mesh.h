@@ -22,6 +22,11 @@ class Mesh : public Asset {
   const std::vector<Vec2>& uv() const { return uv_; }
   // Setting vertices recalculates the bounds.
   void SetVertices(std::vector<Vec3> vertices);
+  // For geometry rebuilt every frame: the vertex list to rewrite in place (no copy, no
+  // allocation), then VerticesRewritten. The bounds follow when next asked for. A changed count
+  // drops the normals, colours and uvs.
+  std::vector<Vec3>& RewriteVertices() { return vertices_; }
+  void VerticesRewritten();
   // Normals, colours and uvs hold one entry per vertex or none; other counts are refused
   // (logged, false).
   bool SetNormals(std::vector<Vec3> normals);
@@ -38,8 +43,11 @@ class Mesh : public Asset {
   // All sub-meshes' indices, in order.
   std::vector<int> triangles() const;
 
-  const Bounds& bounds() const { return bounds_; }
-  void RecalculateBounds();
+  const Bounds& bounds() const {
+    if (boundsStale_) ComputeBounds();
+    return bounds_;
+  }
+  void RecalculateBounds() { ComputeBounds(); }
   // Flat per-vertex normals from the triangles.
   void RecalculateNormals();
   void Clear();
@@ -60,7 +68,9 @@ class Mesh : public Asset {
   std::vector<Color> colors_;
   std::vector<Vec2> uv_;
   std::vector<std::vector<std::uint32_t>> subMeshes_{1};
-  Bounds bounds_;
+  void ComputeBounds() const;
+  mutable Bounds bounds_;
+  mutable bool boundsStale_ = false;
   std::uint64_t revision_ = 1;
   std::uint64_t uploaded_ = 0;
   mutable std::uint64_t warnedAt_ = 0;

@@ -25,21 +25,30 @@ float CurveTimeline::duration() const {
   return frames.size() < stride ? 0 : frames[frames.size() - stride];
 }
 
-void CurveTimeline::Sample(float time, float* out) const {
-  const std::size_t stride = static_cast<std::size_t>(values_) + 1;
+namespace {
+
+// Values at `time` of frames stored as time then N values, clamped to the first and last frame.
+template <int N>
+inline void SampleFrames(const std::vector<float>& frames, float time, float* out) {
+  constexpr std::size_t stride = N + 1;
   const std::size_t count = frames.size() / stride;
   const float* f = frames.data();
   if (count == 1 || time <= f[0]) {
-    for (int i = 0; i < values_; ++i) out[i] = f[1 + i];
+    for (int i = 0; i < N; ++i) out[i] = f[1 + i];
     return;
   }
   const float* last = f + (count - 1) * stride;
   if (time >= last[0]) {
-    for (int i = 0; i < values_; ++i) out[i] = last[1 + i];
+    for (int i = 0; i < N; ++i) out[i] = last[1 + i];
     return;
   }
-  // The first frame after `time`.
+  // The frames around `time`: a scan for short timelines, a binary search for long ones.
   std::size_t lo = 0, hi = count - 1;
+  if (count <= 8) {
+    hi = 1;
+    while (f[hi * stride] <= time) ++hi;
+    lo = hi - 1;
+  }
   while (hi - lo > 1) {
     const std::size_t mid = (lo + hi) / 2;
     if (f[mid * stride] <= time) {
@@ -51,8 +60,10 @@ void CurveTimeline::Sample(float time, float* out) const {
   const float* a = f + lo * stride;
   const float* b = f + hi * stride;
   const float t = (time - a[0]) / (b[0] - a[0]);
-  for (int i = 0; i < values_; ++i) out[i] = Lerp(a[1 + i], b[1 + i], t);
+  for (int i = 0; i < N; ++i) out[i] = Lerp(a[1 + i], b[1 + i], t);
 }
+
+}  // namespace
 
 void RotateTimeline::SetupPose(Skeleton& s) const {
   Bone& b = s.bones()[static_cast<std::size_t>(target_)];
@@ -63,7 +74,7 @@ void RotateTimeline::Apply(Skeleton& s, float, float time, std::vector<Event>*, 
                            bool) const {
   Bone& b = s.bones()[static_cast<std::size_t>(target_)];
   float v;
-  Sample(time, &v);
+  SampleFrames<1>(frames, time, &v);
   const float target = b.data().rotation + v;
   b.rotation = alpha >= 1 ? target : b.rotation + AngleDelta(b.rotation, target) * alpha;
 }
@@ -78,7 +89,7 @@ void TranslateTimeline::Apply(Skeleton& s, float, float time, std::vector<Event>
                               bool) const {
   Bone& b = s.bones()[static_cast<std::size_t>(target_)];
   float v[2];
-  Sample(time, v);
+  SampleFrames<2>(frames, time, v);
   b.x = Lerp(b.x, b.data().x + v[0], alpha);
   b.y = Lerp(b.y, b.data().y + v[1], alpha);
 }
@@ -93,23 +104,24 @@ void ScaleTimeline::Apply(Skeleton& s, float, float time, std::vector<Event>*, f
                           bool) const {
   Bone& b = s.bones()[static_cast<std::size_t>(target_)];
   float v[2];
-  Sample(time, v);
+  SampleFrames<2>(frames, time, v);
   b.scaleX = Lerp(b.scaleX, b.data().scaleX * v[0], alpha);
   b.scaleY = Lerp(b.scaleY, b.data().scaleY * v[1], alpha);
 }
 
 void ColorTimeline::SetupPose(Skeleton& s) const {
   Slot& slot = s.slots()[static_cast<std::size_t>(target_)];
-  slot.color = slot.data().color;
+  slot.SetColor(slot.data().color);
 }
 
 void ColorTimeline::Apply(Skeleton& s, float, float time, std::vector<Event>*, float alpha,
                           bool) const {
   Slot& slot = s.slots()[static_cast<std::size_t>(target_)];
   float v[4];
-  Sample(time, v);
-  slot.color = {Lerp(slot.color.r, v[0], alpha), Lerp(slot.color.g, v[1], alpha),
-                Lerp(slot.color.b, v[2], alpha), Lerp(slot.color.a, v[3], alpha)};
+  SampleFrames<4>(frames, time, v);
+  const Color& c = slot.color();
+  slot.SetColor({Lerp(c.r, v[0], alpha), Lerp(c.g, v[1], alpha), Lerp(c.b, v[2], alpha),
+                 Lerp(c.a, v[3], alpha)});
 }
 
 void AttachmentTimeline::Apply(Skeleton& s, float, float time, std::vector<Event>*, float,
@@ -153,13 +165,45 @@ void ScaleTimeline::MixToSetup(Skeleton& s, float alpha) const {
 void ColorTimeline::MixToSetup(Skeleton& s, float alpha) const {
   Slot& slot = s.slots()[static_cast<std::size_t>(target_)];
   const Color& c = slot.data().color;
-  slot.color = {Lerp(slot.color.r, c.r, alpha), Lerp(slot.color.g, c.g, alpha),
-                Lerp(slot.color.b, c.b, alpha), Lerp(slot.color.a, c.a, alpha)};
+  const Color& now = slot.color();
+  slot.SetColor({Lerp(now.r, c.r, alpha), Lerp(now.g, c.g, alpha), Lerp(now.b, c.b, alpha),
+                 Lerp(now.a, c.a, alpha)});
 }
 
 void Animation::Add(std::unique_ptr<Timeline> timeline) {
   keys_.insert(std::lower_bound(keys_.begin(), keys_.end(), timeline->key()), timeline->key());
-  timelines_.push_back(std::move(timeline));
+  Timeline& t = *timeline;
+  switch (t.kind()) {
+    case TimelineKind::Rotate:
+      rotates_.push_back(std::move(static_cast<RotateTimeline&>(t)));
+      break;
+    case TimelineKind::Translate:
+      translates_.push_back(std::move(static_cast<TranslateTimeline&>(t)));
+      break;
+    case TimelineKind::Scale:
+      scales_.push_back(std::move(static_cast<ScaleTimeline&>(t)));
+      break;
+    case TimelineKind::Color:
+      colors_.push_back(std::move(static_cast<ColorTimeline&>(t)));
+      break;
+    case TimelineKind::Attachment:
+      attachments_.push_back(std::move(static_cast<AttachmentTimeline&>(t)));
+      break;
+    case TimelineKind::Event:
+      events_.push_back(std::move(static_cast<EventTimeline&>(t)));
+      break;
+  }
+  Index();
+}
+
+void Animation::Index() {
+  all_.clear();
+  for (const auto& t : rotates_) all_.push_back(&t);
+  for (const auto& t : translates_) all_.push_back(&t);
+  for (const auto& t : scales_) all_.push_back(&t);
+  for (const auto& t : colors_) all_.push_back(&t);
+  for (const auto& t : attachments_) all_.push_back(&t);
+  for (const auto& t : events_) all_.push_back(&t);
 }
 
 bool Animation::Keys(int key) const {
@@ -172,11 +216,16 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
     time = std::fmod(time, duration_);
     if (lastTime > 0) lastTime = std::fmod(lastTime, duration_);
   }
-  for (const auto& t : timelines_) t->Apply(skeleton, lastTime, time, events, alpha, attachments);
+  for (const auto& t : rotates_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
+  for (const auto& t : translates_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
+  for (const auto& t : scales_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
+  for (const auto& t : colors_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
+  for (const auto& t : attachments_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
+  for (const auto& t : events_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
 }
 
 void Animation::SetupPose(Skeleton& skeleton) const {
-  for (const auto& t : timelines_) t->SetupPose(skeleton);
+  for (const Timeline* t : all_) t->SetupPose(skeleton);
 }
 
 }  // namespace engine

@@ -48,13 +48,11 @@ class CurveTimeline : public Timeline {
   int key() const override { return (static_cast<int>(kind()) << 24) | target_; }
 
  protected:
-  // Values at `time` (clamped to the first and last frame) into `out`.
-  void Sample(float time, float* out) const;
   int target_;
   int values_;
 };
 
-class RotateTimeline : public CurveTimeline {
+class RotateTimeline final : public CurveTimeline {
  public:
   explicit RotateTimeline(int bone) : CurveTimeline(bone, 1) {}
   TimelineKind kind() const override { return TimelineKind::Rotate; }
@@ -63,7 +61,7 @@ class RotateTimeline : public CurveTimeline {
   void MixToSetup(Skeleton& s, float alpha) const override;
 };
 
-class TranslateTimeline : public CurveTimeline {
+class TranslateTimeline final : public CurveTimeline {
  public:
   explicit TranslateTimeline(int bone) : CurveTimeline(bone, 2) {}
   TimelineKind kind() const override { return TimelineKind::Translate; }
@@ -72,7 +70,7 @@ class TranslateTimeline : public CurveTimeline {
   void MixToSetup(Skeleton& s, float alpha) const override;
 };
 
-class ScaleTimeline : public CurveTimeline {
+class ScaleTimeline final : public CurveTimeline {
  public:
   explicit ScaleTimeline(int bone) : CurveTimeline(bone, 2) {}
   TimelineKind kind() const override { return TimelineKind::Scale; }
@@ -81,7 +79,7 @@ class ScaleTimeline : public CurveTimeline {
   void MixToSetup(Skeleton& s, float alpha) const override;
 };
 
-class ColorTimeline : public CurveTimeline {
+class ColorTimeline final : public CurveTimeline {
  public:
   explicit ColorTimeline(int slot) : CurveTimeline(slot, 4) {}
   TimelineKind kind() const override { return TimelineKind::Color; }
@@ -90,7 +88,7 @@ class ColorTimeline : public CurveTimeline {
   void MixToSetup(Skeleton& s, float alpha) const override;
 };
 
-class AttachmentTimeline : public Timeline {
+class AttachmentTimeline final : public Timeline {
  public:
   explicit AttachmentTimeline(int slot) : slot_(slot) {}
   TimelineKind kind() const override { return TimelineKind::Attachment; }
@@ -107,7 +105,7 @@ class AttachmentTimeline : public Timeline {
   int slot_;
 };
 
-class EventTimeline : public Timeline {
+class EventTimeline final : public Timeline {
  public:
   TimelineKind kind() const override { return TimelineKind::Event; }
   void SetupPose(Skeleton&) const override {}
@@ -124,11 +122,12 @@ class Animation {
   Animation(std::string name, float duration) : name_(std::move(name)), duration_(duration) {}
   const std::string& name() const { return name_; }
   float duration() const { return duration_; }
-  const std::vector<std::unique_ptr<Timeline>>& timelines() const { return timelines_; }
+  // Every timeline, bone timelines first.
+  const std::vector<const Timeline*>& timelines() const { return all_; }
   void Add(std::unique_ptr<Timeline> timeline);
+  void SetDuration(float d) { duration_ = d; }
   // True when one of its timelines keys what `key` names.
   bool Keys(int key) const;
-  void SetDuration(float d) { duration_ = d; }
 
   // Poses the skeleton at `time`; a looping animation wraps both times into its duration.
   // Events between lastTime (exclusive) and time are added to `events` when it is given.
@@ -137,9 +136,17 @@ class Animation {
   void SetupPose(Skeleton& skeleton) const;
 
  private:
+  void Index();
   std::string name_;
   float duration_;
-  std::vector<std::unique_ptr<Timeline>> timelines_;
+  // Held by kind, so applying them needs no call through the base.
+  std::vector<RotateTimeline> rotates_;
+  std::vector<TranslateTimeline> translates_;
+  std::vector<ScaleTimeline> scales_;
+  std::vector<ColorTimeline> colors_;
+  std::vector<AttachmentTimeline> attachments_;
+  std::vector<EventTimeline> events_;
+  std::vector<const Timeline*> all_;
   std::vector<int> keys_;  // sorted
 };
 

@@ -172,10 +172,14 @@ void AnimationState::ApplyEntry(Skeleton& skeleton, const std::shared_ptr<TrackE
 void AnimationState::Apply(Skeleton& skeleton) {
   for (const auto& a : ended_) a->SetupPose(skeleton);
   ended_.clear();
+  // Entries applied at full strength on the bottom track set their values outright; the others
+  // blend from the setup pose.
   for (const auto& current : tracks_) {
     if (!current) continue;
-    current->animation->SetupPose(skeleton);
-    if (current->mixingFrom) current->mixingFrom->animation->SetupPose(skeleton);
+    if (current->track != 0 || current->mixingFrom || current->alpha < 1)
+      current->animation->SetupPose(skeleton);
+    if (current->mixingFrom && (current->track != 0 || current->mixingFrom->alpha < 1))
+      current->mixingFrom->animation->SetupPose(skeleton);
   }
   for (const auto& current : tracks_) {
     if (!current) continue;

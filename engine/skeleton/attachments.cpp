@@ -16,6 +16,7 @@ std::shared_ptr<Attachment> RegionAttachment::Copy() const {
 
 void RegionAttachment::SetRegion(std::shared_ptr<AtlasRegion> region, bool updateOffset) {
   region_ = std::move(region);
+  Touch();
   if (region_) {
     Vec2 corners[4];
     region_->CornerUvs(corners);
@@ -62,14 +63,19 @@ void VertexAttachment::ComputeWorldVertices(const Skeleton& skeleton, const Slot
   const int n = g.vertexCount;
   if (g.bones.empty()) {
     const Bone& bone = skeleton.bones()[static_cast<std::size_t>(slot.bone())];
-    const bool deformed = slot.deform.size() == g.vertices.size();
-    const float* v = deformed ? slot.deform.data() : g.vertices.data();
+    const bool deformed = slot.deform().size() == g.vertices.size();
+    const float* v = deformed ? slot.deform().data() : g.vertices.data();
     for (int i = 0; i < n; ++i) out[i] = bone.LocalToWorld({v[2 * i], v[2 * i + 1]});
     return;
   }
   const auto& bones = skeleton.bones();
+  // Weights made for a bigger skeleton: nothing sensible to draw, and nothing read past its bones.
+  if (g.maxBone >= static_cast<int>(bones.size())) {
+    for (int i = 0; i < n; ++i) out[i] = {0, 0};
+    return;
+  }
   const std::size_t groups = g.vertices.size() / 3;
-  const bool deformed = slot.deform.size() == groups * 2;
+  const bool deformed = slot.deform().size() == groups * 2;
   std::size_t bi = 0, vi = 0, di = 0;
   for (int i = 0; i < n; ++i) {
     const int count = g.bones[bi++];
@@ -77,7 +83,7 @@ void VertexAttachment::ComputeWorldVertices(const Skeleton& skeleton, const Slot
     for (int k = 0; k < count; ++k, vi += 3, di += 2) {
       const Bone& bone = bones[static_cast<std::size_t>(g.bones[bi++])];
       float lx = g.vertices[vi], ly = g.vertices[vi + 1];
-      if (deformed) lx += slot.deform[di], ly += slot.deform[di + 1];
+      if (deformed) lx += slot.deform()[di], ly += slot.deform()[di + 1];
       const float w = g.vertices[vi + 2];
       wx += (bone.a * lx + bone.b * ly + bone.worldX) * w;
       wy += (bone.c * lx + bone.d * ly + bone.worldY) * w;
@@ -95,10 +101,12 @@ std::shared_ptr<Attachment> MeshAttachment::Copy() const {
 
 void MeshAttachment::SetRegion(std::shared_ptr<AtlasRegion> region, bool updateUvs) {
   region_ = std::move(region);
+  Touch();
   if (updateUvs) UpdateUvs();
 }
 
 void MeshAttachment::UpdateUvs() {
+  Touch();
   const auto& ruv = shape->regionUvs;
   const std::size_t n = ruv.size() / 2;
   uvs_.resize(n);

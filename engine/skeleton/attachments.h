@@ -22,17 +22,24 @@ enum class AttachmentKind { Region, Mesh, Clipping };
 
 class Attachment : public std::enable_shared_from_this<Attachment> {
  public:
-  explicit Attachment(std::string name) : name_(std::move(name)) {}
+  Attachment(std::string name, AttachmentKind kind) : name_(std::move(name)), kind_(kind) {}
   virtual ~Attachment() = default;
-  virtual AttachmentKind kind() const = 0;
+  AttachmentKind kind() const { return kind_; }
   // An independent copy of the same kind.
   virtual std::shared_ptr<Attachment> Copy() const = 0;
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
+  // Counts changes of its picture (region, uvs), so drawing knows when to take them again.
+  std::uint32_t revision() const { return revision_; }
+
+ protected:
+  void Touch() { ++revision_; }
 
  private:
+  std::uint32_t revision_ = 0;
   std::string name_;
+  AttachmentKind kind_;
 };
 
 // Attachments that draw a picture.
@@ -49,8 +56,8 @@ class TexturedAttachment : public Attachment {
 
 class RegionAttachment : public TexturedAttachment {
  public:
-  using TexturedAttachment::TexturedAttachment;
-  AttachmentKind kind() const override { return AttachmentKind::Region; }
+  explicit RegionAttachment(std::string name)
+      : TexturedAttachment(std::move(name), AttachmentKind::Region) {}
   std::shared_ptr<Attachment> Copy() const override;
 
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
@@ -76,6 +83,7 @@ struct VertexGeometry {
   std::vector<int> bones;       // weighted: count, then bone indices; empty otherwise
   std::vector<float> vertices;  // unweighted: x, y pairs; weighted: x, y, weight triples
   int vertexCount = 0;
+  int maxBone = -1;  // the highest bone index weighted vertices name
 };
 
 class VertexAttachment : public Attachment {
@@ -97,8 +105,8 @@ struct MeshShape {
 
 class MeshAttachment : public VertexAttachment {
  public:
-  using VertexAttachment::VertexAttachment;
-  AttachmentKind kind() const override { return AttachmentKind::Mesh; }
+  explicit MeshAttachment(std::string name)
+      : VertexAttachment(std::move(name), AttachmentKind::Mesh) {}
   std::shared_ptr<Attachment> Copy() const override;
 
   std::string path;
@@ -128,8 +136,8 @@ class MeshAttachment : public VertexAttachment {
 
 class ClippingAttachment : public VertexAttachment {
  public:
-  using VertexAttachment::VertexAttachment;
-  AttachmentKind kind() const override { return AttachmentKind::Clipping; }
+  explicit ClippingAttachment(std::string name)
+      : VertexAttachment(std::move(name), AttachmentKind::Clipping) {}
   std::shared_ptr<Attachment> Copy() const override;
   int endSlot = -1;  // the last slot clipped; -1: to the end of the draw order
 };

@@ -42,39 +42,53 @@ void Slot::SetAttachment(std::shared_ptr<Attachment> attachment) {
     if (!keep && m->inheritDeform && m->parentMesh && attachment_->kind() == AttachmentKind::Mesh)
       keep = static_cast<const MeshAttachment*>(attachment_.get())->parentMesh == m->parentMesh;
   }
-  if (!keep) deform.clear();
+  if (!keep) deform_.reset();
   attachment_ = std::move(attachment);
+  ++*changes_;
+}
+
+const std::vector<float>& Slot::NoDeform() {
+  static const std::vector<float> none;
+  return none;
+}
+
+std::vector<float>& Slot::MutableDeform() {
+  if (!deform_) deform_ = std::make_unique<std::vector<float>>();
+  return *deform_;
 }
 
 Skeleton::Skeleton(std::shared_ptr<SkeletonData> data) : data_(std::move(data)) {
   bones_.reserve(data_->bones().size());
   for (const BoneData& b : data_->bones()) bones_.emplace_back(b, b.parent);
   slots_.reserve(data_->slots().size());
-  for (const SlotData& s : data_->slots()) slots_.emplace_back(s, s.bone);
+  for (const SlotData& s : data_->slots()) slots_.emplace_back(s, s.bone, &slotChanges_);
   SetSlotsToSetupPose();
   UpdateWorldTransform();
 }
 
 void Skeleton::UpdateWorldTransform() {
+  Bone* bones = bones_.data();
   for (int i : data_->updateOrder()) {
-    Bone& bone = bones_[static_cast<std::size_t>(i)];
+    Bone& bone = bones[i];
     const float r = bone.rotation * kDegToRad;
     const float cs = std::cos(r), sn = std::sin(r);
     const float la = cs * bone.scaleX, lb = -sn * bone.scaleY;
     const float lc = sn * bone.scaleX, ld = cs * bone.scaleY;
-    if (bone.parent() < 0) {
+    const int parent = bone.parent();
+    if (parent < 0) {
       bone.a = la, bone.b = lb, bone.c = lc, bone.d = ld;
       bone.worldX = bone.x;
       bone.worldY = bone.y;
       continue;
     }
-    const Bone& p = bones_[static_cast<std::size_t>(bone.parent())];
-    bone.worldX = p.a * bone.x + p.b * bone.y + p.worldX;
-    bone.worldY = p.c * bone.x + p.d * bone.y + p.worldY;
-    bone.a = p.a * la + p.b * lc;
-    bone.b = p.a * lb + p.b * ld;
-    bone.c = p.c * la + p.d * lc;
-    bone.d = p.c * lb + p.d * ld;
+    const Bone& p = bones[parent];
+    const float pa = p.a, pb = p.b, pc = p.c, pd = p.d;
+    bone.worldX = pa * bone.x + pb * bone.y + p.worldX;
+    bone.worldY = pc * bone.x + pd * bone.y + p.worldY;
+    bone.a = pa * la + pb * lc;
+    bone.b = pa * lb + pb * ld;
+    bone.c = pc * la + pd * lc;
+    bone.d = pc * lb + pd * ld;
   }
 }
 
@@ -89,7 +103,7 @@ void Skeleton::SetBonesToSetupPose() {
 
 void Skeleton::SetSlotsToSetupPose() {
   for (Slot& s : slots_) {
-    s.color = s.data().color;
+    s.SetColor(s.data().color);
     const std::string& name = s.data().attachment;
     s.SetAttachment(name.empty() ? nullptr : GetAttachment(s.index(), name));
   }
@@ -117,13 +131,11 @@ void Skeleton::SetSkin(std::shared_ptr<Skin> skin) {
   if (skin) {
     if (skin_) {
       // Same names in the new skin replace what the old one showed.
-      for (Slot& s : slots_) {
-        if (!s.attachment()) continue;
-        for (const auto& [key, a] : skin_->entries()) {
-          if (key.first != s.index() || a != s.attachment()) continue;
-          if (auto next = skin->GetAttachment(s.index(), key.second)) s.SetAttachment(next);
-          break;
-        }
+      for (const auto& [key, a] : skin_->entries()) {
+        if (key.first < 0 || static_cast<std::size_t>(key.first) >= slots_.size()) continue;
+        Slot& s = slots_[static_cast<std::size_t>(key.first)];
+        if (a != s.attachment()) continue;
+        if (auto next = skin->GetAttachment(key.first, key.second)) s.SetAttachment(next);
       }
     } else {
       for (Slot& s : slots_) {

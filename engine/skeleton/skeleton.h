@@ -3,6 +3,7 @@
 // translation) in the skeleton's own space; the renderer's object places that space in the world.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,28 +40,46 @@ class Bone {
 
 class Slot {
  public:
-  Slot(const SlotData& data, int bone) : data_(&data), bone_(bone) {}
+  // `changes` counts what drawing depends on (attachment, colour) over the whole skeleton.
+  Slot(const SlotData& data, int bone, std::uint64_t* changes)
+      : data_(&data), bone_(bone), changes_(changes) {}
   const SlotData& data() const { return *data_; }
   int bone() const { return bone_; }
   int index() const { return data_->index; }
 
-  Color color{1, 1, 1, 1};
   const std::shared_ptr<Attachment>& attachment() const { return attachment_; }
   // Clears the slot's deformation unless the new attachment is a linked mesh inheriting it
   // from the old one.
   void SetAttachment(std::shared_ptr<Attachment> attachment);
-  // Vertex offsets replacing the mesh's positions; empty: none.
-  std::vector<float> deform;
+  const Color& color() const { return color_; }
+  void SetColor(Color c) {
+    if (c.r == color_.r && c.g == color_.g && c.b == color_.b && c.a == color_.a) return;
+    color_ = c;
+    ++*changes_;
+  }
+
+  // Vertex offsets replacing the mesh's positions; empty: none. Kept apart: most slots have none.
+  const std::vector<float>& deform() const { return deform_ ? *deform_ : NoDeform(); }
+  std::vector<float>& MutableDeform();
 
  private:
+  static const std::vector<float>& NoDeform();
   const SlotData* data_;
   int bone_;
+  std::uint64_t* changes_;
   std::shared_ptr<Attachment> attachment_;
+  Color color_{1, 1, 1, 1};
+  std::unique_ptr<std::vector<float>> deform_;
 };
 
 class Skeleton {
  public:
   explicit Skeleton(std::shared_ptr<SkeletonData> data);
+  // Slots point at the skeleton's change count, so it stays where it was made.
+  Skeleton(const Skeleton&) = delete;
+  Skeleton& operator=(const Skeleton&) = delete;
+  // Counts attachment and colour changes of its slots.
+  std::uint64_t slotChanges() const { return slotChanges_; }
 
   const std::shared_ptr<SkeletonData>& data() const { return data_; }
   std::vector<Bone>& bones() { return bones_; }
@@ -101,6 +120,7 @@ class Skeleton {
  private:
   std::shared_ptr<SkeletonData> data_;
   std::vector<Bone> bones_;
+  std::uint64_t slotChanges_ = 0;
   std::vector<Slot> slots_;
   std::shared_ptr<Skin> skin_;
 };

@@ -97,12 +97,16 @@ void SkeletonAnimation::Refresh() {
 }
 
 void SkeletonAnimation::RebuildMesh() {
+  // The builder writes straight into the mesh's own vertex list.
+  std::swap(output_.positions, mesh_->RewriteVertices());
   builder_.Build(*skeleton_, output_);
-  mesh_->Clear();
-  mesh_->SetVertices(output_.positions);
+  std::swap(output_.positions, mesh_->RewriteVertices());
+  mesh_->VerticesRewritten();
+  if (!output_.layoutChanged) return;
   mesh_->SetColors(output_.colors);
   mesh_->SetUv(output_.uvs);
   mesh_->SetSubMeshCount(static_cast<int>(std::max<std::size_t>(1, output_.subMeshes.size())));
+  if (output_.subMeshes.empty()) mesh_->SetTriangles({}, 0);
   std::vector<std::shared_ptr<Material>> materials;
   std::vector<int> part;
   for (std::size_t i = 0; i < output_.subMeshes.size(); ++i) {

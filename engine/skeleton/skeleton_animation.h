@@ -38,12 +38,23 @@ class SkeletonAnimation : public Renderer {
   // again over the setup attachments. Null without a skeleton.
   std::shared_ptr<Skin> UnshareSkin(bool includeDefaultSkin, bool unshareAttachments);
 
-  // Material replacements for drawing (original page material -> replacement).
-  std::map<const Material*, std::shared_ptr<Material>>& customMaterialOverride() {
-    return builder_.materialOverrides;
+  // Material replacements for drawing (original page material -> replacement; null removes).
+  void SetMaterialOverride(const Material* original, std::shared_ptr<Material> replacement) {
+    builder_.SetMaterialOverride(original, std::move(replacement));
   }
-  // Per-slot materials, by slot index.
-  std::map<int, std::shared_ptr<Material>>& customSlotMaterials() { return builder_.slotMaterials; }
+  const SkeletonMeshBuilder::MaterialOverrides& customMaterialOverride() const {
+    return builder_.materialOverrides();
+  }
+  // Per-slot materials, by slot index (null removes).
+  void SetSlotMaterial(int slot, std::shared_ptr<Material> material) {
+    builder_.SetSlotMaterial(slot, std::move(material));
+  }
+  const SkeletonMeshBuilder::SlotMaterials& customSlotMaterials() const {
+    return builder_.slotMaterials();
+  }
+  // Redraws everything at the next update: after changes the renderer cannot see, such as a
+  // page given another material.
+  void InvalidateMesh() { builder_.Invalidate(); }
 
   // Advances the state by `delta` seconds (times timeScale), applies it, poses and rebuilds.
   void Advance(float delta);

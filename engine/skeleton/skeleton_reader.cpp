@@ -1,5 +1,6 @@
 #include "engine/skeleton/skeleton_reader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/skeleton/limits.h"
@@ -236,6 +237,7 @@ bool SkeletonDataReader::Vertices(const Json& j, const std::string& place, Verte
             !r_.Element((*list)[i + 3], At(vp, i + 3), -c, c, &w))
           return false;
         geometry->bones.push_back(static_cast<int>(bone.get<long long>()));
+        geometry->maxBone = std::max(geometry->maxBone, geometry->bones.back());
         geometry->vertices.insert(geometry->vertices.end(), {x, y, w});
       }
       if (++geometry->vertexCount > static_cast<int>(lim::kMaxVertices))

@@ -63,8 +63,8 @@ TEST_F(AnimationStateTest, MixingCrossfadesAtFixedTimes) {
   Step(0.25f);
   // wave at 0.75: 157.5; lift: 90 - 90 = 0; half way: 157.5 - 78.75.
   EXPECT_FLOAT_EQ(Arm(), 78.75f);
-  EXPECT_FLOAT_EQ(sk.FindBone("root")->y, 0.25f);         // lift 0.5 at half strength
-  EXPECT_FLOAT_EQ(sk.FindSlot("body")->color.r, 0.875f);  // 1 towards 0.75 by half
+  EXPECT_FLOAT_EQ(sk.FindBone("root")->y, 0.25f);           // lift 0.5 at half strength
+  EXPECT_FLOAT_EQ(sk.FindSlot("body")->color().r, 0.875f);  // 1 towards 0.75 by half
   ASSERT_TRUE(state.GetCurrent(0)->mixingFrom);
   Step(0.25f);
   EXPECT_FLOAT_EQ(Arm(), 0);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/skeleton/skeleton.h"
+#include "engine/skeleton/skeleton_mesh.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
 
 namespace {
@@ -84,10 +87,10 @@ TEST_F(SkeletonPose, SkinsSlotsAndAttachments) {
 
   // The setup pose takes setup attachments through the current skin.
   sk.FindSlot("body")->SetAttachment(nullptr);
-  sk.FindSlot("body")->color = {0, 0, 0, 1};
+  sk.FindSlot("body")->SetColor({0, 0, 0, 1});
   sk.SetSlotsToSetupPose();
   EXPECT_TRUE(sk.FindSlot("body")->attachment());
-  EXPECT_FLOAT_EQ(sk.FindSlot("body")->color.r, 1);
+  EXPECT_FLOAT_EQ(sk.FindSlot("body")->color().r, 1);
 }
 
 // A copied skin holds clones: replacing or changing them leaves the shared data alone.
@@ -191,6 +194,71 @@ TEST_F(SkeletonPose, RegionsFromTexturesAndEmptyRegions) {
   for (const Vec2& p : a.offset()) {
     EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
   }
+}
+
+// The mesh keeps its colours, uvs and triangles while nothing drawn changes, and takes them
+// again when an attachment, its region, a slot colour or an override changes.
+TEST_F(SkeletonPose, MeshFollowsEveryChangeOfWhatIsDrawn) {
+  Skeleton sk(data);
+  engine::SkeletonMeshBuilder builder;
+  engine::SkeletonMeshOutput out;
+  builder.Build(sk, out);
+  EXPECT_TRUE(out.layoutChanged);
+  ASSERT_EQ(out.positions.size(), 11u);  // two quads and a triangle
+  builder.Build(sk, out);
+  EXPECT_FALSE(out.layoutChanged);
+  EXPECT_EQ(out.positions.size(), 11u);
+
+  sk.SetAttachment("head", "");
+  builder.Build(sk, out);
+  EXPECT_TRUE(out.layoutChanged);
+  EXPECT_EQ(out.positions.size(), 7u);
+
+  auto& body = static_cast<RegionAttachment&>(*sk.FindSlot("body")->attachment());
+  body.SetRegion(atlas->FindRegion("green"));
+  builder.Build(sk, out);
+  ASSERT_TRUE(out.layoutChanged);
+  EXPECT_FLOAT_EQ(out.uvs[0].x, 0.5f);  // the green half
+
+  sk.FindSlot("body")->SetColor({0.5f, 1, 1, 1});
+  builder.Build(sk, out);
+  ASSERT_TRUE(out.layoutChanged);
+  EXPECT_FLOAT_EQ(out.colors[0].r, 0.5f);
+
+  auto other = std::make_shared<engine::Material>();
+  builder.SetMaterialOverride(atlas->pages()[0]->material.get(), other);
+  builder.Build(sk, out);
+  ASSERT_TRUE(out.layoutChanged);
+  ASSERT_EQ(out.subMeshes.size(), 1u);
+  EXPECT_EQ(out.subMeshes[0].material, other);
+}
+
+// Weighted vertices blend their bones' placements; weights made for bones the skeleton lacks
+// draw nothing instead of reading past its bones.
+TEST(SkeletonWeights, WeightedMeshVerticesBlendTheirBones) {
+  auto atlas = ParseAtlas(PageTexture());
+  auto doc = nlohmann::json::parse(kRig);
+  auto& glove = doc["skins"][0]["attachments"][2];
+  glove["weighted"] = true;
+  glove["vertices"] = {1, 1, 1, 0, 1, 2, 1, 0, 0, 0.5, 2, 0, 0, 0.5, 1, 0, 0, 1, 1};
+  auto data = ParseRig(atlas, doc.dump());
+  ASSERT_TRUE(data);
+  Skeleton sk(data);
+  const auto& mesh = static_cast<MeshAttachment&>(*sk.FindSlot("glove")->attachment());
+  Vec2 world[3];
+  mesh.ComputeWorldVertices(sk, *sk.FindSlot("glove"), world);
+  ExpectNear(world[0], {1, 0});  // root only
+  ExpectNear(world[1], {1, 0});  // half root (0, 0), half arm (2, 0)
+  ExpectNear(world[2], {1, 1});  // on the turned, stretched hand
+
+  auto small = nlohmann::json::parse(kRig);
+  small["bones"] = {{{"name", "root"}}};
+  small["slots"] = {{{"name", "glove"}, {"bone", 0}, {"attachment", "glove"}}};
+  small["skins"] = nlohmann::json::array();
+  small["animations"] = nlohmann::json::array();
+  Skeleton other(ParseRig(atlas, small.dump()));
+  mesh.ComputeWorldVertices(other, other.slots()[0], world);
+  ExpectNear(world[2], {0, 0});
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(SkeletonRender, FramesAdvanceTheAnimation) {
 TEST_F(SkeletonRender, ClippingMasksThroughTheStencil) {
   OrthoCamera();
   auto* sa = Character(ParseRig(atlas, kClipRig));
-  sa->skeleton()->FindSlot("body")->color = {1, 1, 1, 1};
+  sa->skeleton()->FindSlot("body")->SetColor({1, 1, 1, 1});
   sa->Refresh();
   auto shot = Frame();
   EXPECT_TRUE(Near(shot->GetPixel(10, 12), kRed));
@@ -106,7 +106,7 @@ TEST_F(SkeletonRender, PremultipliedAlphaAndMaterialOverrides) {
   auto blue = render_test::SolidTexture(8, 8, {0, 0, 255, 255});
   auto replacement = engine::Material::CopyOf(*pmaAtlas->pages()[0]->material);
   replacement->SetMainTexture(blue);
-  sa->customMaterialOverride()[pmaAtlas->pages()[0]->material.get()] = replacement;
+  sa->SetMaterialOverride(pmaAtlas->pages()[0]->material.get(), replacement);
   sa->Refresh();
   shot = Frame();
   EXPECT_TRUE(Near(shot->GetPixel(10, 12), {0, 0, 128, 255}));
