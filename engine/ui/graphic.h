@@ -93,6 +93,8 @@ class Graphic : public Behaviour {
   Rect builtRect_;
   std::uint64_t meshBuilds_ = 0;
   std::uint64_t meshRevision_ = 0;
+
+ public:
   // What the canvas made of the mesh: world-space vertices, clipped, alpha applied.
   struct Placed {
     Mat4 matrix{0};
@@ -104,7 +106,16 @@ class Graphic : public Behaviour {
     Rect clip;
     std::vector<BatchVertex> vertices;
     std::vector<std::uint32_t> indices;
-  } placed_;
+    Vec3 lo{0}, hi{0};  // world box of the vertices
+    std::uint64_t placeRevision = 0;
+    // The box in canvas space, and what it was worked out from.
+    Rect box;
+    Mat4 boxCanvas{0};
+    std::uint64_t boxRevision = ~0ull;
+  };
+
+ private:
+  Placed placed_;
 };
 
 // The default material of UI graphics: the sprite program with alpha blending.
