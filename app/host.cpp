@@ -25,6 +25,7 @@
 #include "engine/render/window.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
+#include "engine/ui/safe_area.h"
 
 namespace mossbay::host {
 namespace fs = std::filesystem;
@@ -111,6 +112,7 @@ bool InstallDevice(const HostOptions& options) {
     return false;
   }
   engine::JavaBridge::InstallDevice(loaded.device);
+  engine::ApplySafeArea(loaded.device->Profile());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/register_types.h"
 
 #include "engine/render/render_types.h"
+#include "engine/ui/ui_types.h"
 #include "src/bridge/qz_application.h"
 #include "src/content/catalogue/summary_server_setting.h"
 #include "src/content/launch/game_launch.h"
@@ -26,6 +27,7 @@ void RegisterAppTypes() {
   RegisterTextureCacheTypes();
   RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
+  engine::RegisterUiTypes();
 }
 
 }  // namespace mossbay

@@ -313,8 +313,7 @@ TEST(CanvasBatches, NonOverlappingGraphicsJoinTheirBatch) {
       {"a chain of overlaps", {{left, 1}, {overLeft, 2}, {{10, 10, 10, 10}, 1}}, {0, 1, 2}},
       {"one overlap, one apart", {{left, 1}, {overLeft, 2}, {far, 1}}, {0, 2, 1}},
       {"same batch overlapping", {{left, 1}, {overLeft, 1}, {right, 2}}, {0, 1, 2}},
-      {"a large one covers all", {{left, 1}, {{-1000, -1000, 5000, 5000}, 2}, {far, 1}},
-       {0, 1, 2}},
+      {"a large one covers all", {{left, 1}, {{-1000, -1000, 5000, 5000}, 2}, {far, 1}}, {0, 1, 2}},
       {"not a number", {{left, 1}, {{NAN, 0, 1, 1}, 2}}, {0, 1}},
   };
   for (const auto& c : cases) {
