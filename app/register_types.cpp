@@ -11,6 +11,8 @@
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
+#include "src/foundation/ui/ui_helper_types.h"
+#include "src/interaction/relays/event_trigger_listener.h"
 #include "src/scripting/host/scripting_types.h"
 
 namespace mossbay {
@@ -28,6 +30,8 @@ void RegisterAppTypes() {
   RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
   engine::RegisterUiTypes();
+  RegisterUiHelperTypes();
+  RegisterRelayTypes();
 }
 
 }  // namespace mossbay
