@@ -12,6 +12,7 @@
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
 #include "src/foundation/ui/ui_helper_types.h"
+#include "src/foundation/widgets/extend_image.h"
 #include "src/interaction/relays/event_trigger_listener.h"
 #include "src/scripting/host/scripting_types.h"
 
@@ -32,6 +33,7 @@ void RegisterAppTypes() {
   engine::RegisterUiTypes();
   RegisterUiHelperTypes();
   RegisterRelayTypes();
+  RegisterWidgetTypes();
 }
 
 }  // namespace mossbay

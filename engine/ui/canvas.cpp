@@ -206,7 +206,8 @@ const std::vector<CanvasEntry>& Canvas::CollectEntries() {
         clips = true;
       }
     }
-    if (graphic && graphic->IsActiveAndEnabled()) entries_.push_back({graphic, s, !hideGraphic});
+    if (graphic && graphic->IsActiveAndEnabled())
+      entries_.push_back({graphic, s, !hideGraphic && !graphic->culled()});
     if (clips) {
       if (auto* ui = dynamic_cast<UiTransform*>(item.t)) {
         const Rect r = CanvasRect(*ui, toCanvas_);

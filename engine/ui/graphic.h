@@ -46,6 +46,9 @@ class Graphic : public Behaviour {
   const std::shared_ptr<Material>& material() const { return material_; }
   void SetMaterial(std::shared_ptr<Material> material);
   const Material& materialForRendering() const;
+  // A culled graphic is not drawn but still takes pointer rays.
+  bool culled() const { return culled_; }
+  void SetCulled(bool culled) { culled_ = culled; }
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
@@ -67,6 +70,8 @@ class Graphic : public Behaviour {
   virtual bool IsRaycastLocationValid(Vec2 /*screen*/, const Camera* /*camera*/) const {
     return true;
   }
+  // False when IsRaycastLocationValid decides alone, its area reaching past the rectangle.
+  virtual bool RaycastWithinRect() const { return true; }
   // Sizes the rectangle to the picture's own size, where it has one.
   virtual void SetNativeSize() {}
 
@@ -82,6 +87,7 @@ class Graphic : public Behaviour {
   Color color_{1, 1, 1, 1};
   std::shared_ptr<Material> material_;
   bool raycastTarget_ = true;
+  bool culled_ = false;
 
  private:
   friend class Canvas;
