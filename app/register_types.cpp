@@ -14,6 +14,7 @@
 #include "src/foundation/ui/ui_helper_types.h"
 #include "src/foundation/widgets/extend_image.h"
 #include "src/interaction/relays/event_trigger_listener.h"
+#include "src/interaction/screen/game_view_anchor.h"
 #include "src/scripting/host/scripting_types.h"
 
 namespace mossbay {
@@ -34,6 +35,7 @@ void RegisterAppTypes() {
   RegisterUiHelperTypes();
   RegisterRelayTypes();
   RegisterWidgetTypes();
+  RegisterScreenAdaptationTypes();
 }
 
 }  // namespace mossbay
