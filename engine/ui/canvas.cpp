@@ -351,7 +351,8 @@ void Canvas::Submit(DrawList& list) {
     // Without its camera it draws as an overlay.
     if (!worldCamera.usable() || list.camera != worldCamera.get()) return;
   }
-  Refresh();
+  // Each camera's render walks again: the hooks that ran before it may have changed the tree.
+  Refresh(true);
   for (std::uint32_t i : order_) Append(list, *drawn_[i]);
 }
 
