@@ -27,6 +27,7 @@
 #include "engine/storage/folders.h"
 #include "engine/storage/preference_store.h"
 #include "src/debug/debug_tools.h"
+#include "engine/ui/safe_area.h"
 
 namespace mossbay::host {
 namespace fs = std::filesystem;
@@ -113,6 +114,7 @@ bool InstallDevice(const HostOptions& options) {
     return false;
   }
   engine::JavaBridge::InstallDevice(loaded.device);
+  engine::ApplySafeArea(loaded.device->Profile());
   return true;
 }
 

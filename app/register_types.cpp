@@ -3,6 +3,7 @@
 #include "engine/animation/animation_types.h"
 #include "engine/render/render_types.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/ui/ui_types.h"
 #include "src/bridge/qz_application.h"
 #include "src/content/catalogue/summary_server_setting.h"
 #include "src/content/launch/game_launch.h"
@@ -15,6 +16,10 @@
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
+#include "src/foundation/ui/ui_helper_types.h"
+#include "src/foundation/widgets/extend_image.h"
+#include "src/interaction/relays/event_trigger_listener.h"
+#include "src/interaction/screen/game_view_anchor.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
@@ -40,6 +45,11 @@ void RegisterAppTypes() {
   RegisterEffectTypes();
   engine::RegisterAnimationTypes();
   engine::RegisterSkeletonTypes();
+  engine::RegisterUiTypes();
+  RegisterUiHelperTypes();
+  RegisterRelayTypes();
+  RegisterWidgetTypes();
+  RegisterScreenAdaptationTypes();
 }
 
 }  // namespace mossbay

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/asset.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
@@ -31,6 +32,16 @@ nlohmann::json WriteRecord(const TypeDesc& desc, const void* owner, WriteContext
 
 void CopyRecord(const TypeDesc& desc, void* dst, const void* src, CopyContext& ctx) {
   for (const auto& f : desc.fields) f.copy(dst, src, ctx);
+}
+
+Object* TransformOfObject(Object* object) {
+  auto* o = dynamic_cast<SceneObject*>(object);
+  return o ? o->transform() : object;
+}
+
+const Object* ObjectOfTransform(const Object* object) {
+  auto* t = dynamic_cast<const Transform*>(object);
+  return t && t->sceneObject() ? t->sceneObject() : object;
 }
 
 std::string AssetPathOf(const Object* asset) {

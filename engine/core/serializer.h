@@ -248,6 +248,10 @@ struct Serializer<std::vector<E>> {
   }
 };
 
+// Transforms have no id of their own in a document: a reference to one names its object.
+Object* TransformOfObject(Object* object);  // the object's transform; others as they are
+const Object* ObjectOfTransform(const Object* transform);  // the transform's object
+
 // {"ref": N}: an object or component of the same document. null clears it.
 template <class T>
 struct Serializer<Ref<T>> {
@@ -267,6 +271,7 @@ struct Serializer<Ref<T>> {
       c.place = place;
       if (it == ids.end()) return c.Fail("reference to a missing object " + std::to_string(id));
       T* t = dynamic_cast<T*>(it->second);
+      if (!t) t = dynamic_cast<T*>(TransformOfObject(it->second));
       if (!t) return c.Fail("reference " + std::to_string(id) + " has the wrong type");
       *slot = Ref<T>(t);
       return true;
@@ -275,7 +280,7 @@ struct Serializer<Ref<T>> {
   }
   static nlohmann::json Write(const Ref<T>& in, WriteContext& ctx) {
     if (!in || !ctx.idOf) return nullptr;
-    std::int64_t id = ctx.idOf(in.get());
+    std::int64_t id = ctx.idOf(ObjectOfTransform(in.get()));
     if (id < 0) return nullptr;
     return nlohmann::json{{"ref", id}};
   }

@@ -6,9 +6,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/screen.h"
 #include "engine/render/gpu_textures.h"
 #include "engine/ui/alpha_group.h"
+#include "engine/ui/canvas_batches.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_clip.h"
@@ -47,6 +49,32 @@ Rect CanvasRect(const UiTransform& t, const Mat4& toCanvas) {
   if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y))
     return {};
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// What a component is to the walk. Registered types answer through their description (a few
+// pointer compares); others through dynamic_cast.
+enum class Role { None, Group, Graphic, Mask, RectMask };
+
+struct RoleTypes {
+  const TypeDesc* group = Types::Find<AlphaGroup>();
+  const TypeDesc* graphic = Types::Find<Graphic>();
+  const TypeDesc* mask = Types::Find<Mask>();
+  const TypeDesc* rectMask = Types::Find<RectMask>();
+};
+
+Role RoleOf(Component* c, const RoleTypes& t) {
+  if (const TypeDesc* d = c->type(); d && t.graphic && t.group && t.mask && t.rectMask) {
+    if (d->IsA(t.graphic)) return Role::Graphic;
+    if (d->IsA(t.group)) return Role::Group;
+    if (d->IsA(t.mask)) return Role::Mask;
+    if (d->IsA(t.rectMask)) return Role::RectMask;
+    return Role::None;
+  }
+  if (dynamic_cast<Graphic*>(c)) return Role::Graphic;
+  if (dynamic_cast<AlphaGroup*>(c)) return Role::Group;
+  if (dynamic_cast<Mask*>(c)) return Role::Mask;
+  if (dynamic_cast<RectMask*>(c)) return Role::RectMask;
+  return Role::None;
 }
 
 void SetIfDifferent(Transform* t, Vec3 position, Quat rotation, Vec3 scale) {
@@ -139,6 +167,7 @@ const std::vector<CanvasEntry>& Canvas::CollectEntries() {
     Transform* t;
     UiGroupState state;
   };
+  const RoleTypes roles;
   // An explicit stack: a deep tree from a document cannot overflow the call stack.
   std::vector<Item> stack{{transform(), {}}};
   while (!stack.empty()) {
@@ -149,10 +178,16 @@ const std::vector<CanvasEntry>& Canvas::CollectEntries() {
     UiGroupState s = item.state;
     Graphic* graphic = nullptr;
     bool clips = false, hideGraphic = false;
-    for (const auto& c : o->components()) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (!b || !b->enabled() || b->IsMarkedForDestroy()) continue;
-      if (auto* g = dynamic_cast<AlphaGroup*>(b)) {
+    const auto& comps = o->components();
+    // The first component is the transform.
+    for (std::size_t k = 1; k < comps.size(); ++k) {
+      Component* c = comps[k].get();
+      const Role role = RoleOf(c, roles);
+      if (role == Role::None) continue;
+      auto* b = static_cast<Behaviour*>(c);
+      if (!b->enabled() || b->IsMarkedForDestroy()) continue;
+      if (role == Role::Group) {
+        auto* g = static_cast<AlphaGroup*>(b);
         if (g->ignoreParentGroups) {
           s.alpha = g->alpha();
           s.interactable = g->interactable;
@@ -162,16 +197,17 @@ const std::vector<CanvasEntry>& Canvas::CollectEntries() {
           s.interactable = s.interactable && g->interactable;
           s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
         }
-      } else if (auto* gr = dynamic_cast<Graphic*>(b)) {
-        if (!graphic) graphic = gr;
-      } else if (auto* m = dynamic_cast<Mask*>(b)) {
+      } else if (role == Role::Graphic) {
+        if (!graphic) graphic = static_cast<Graphic*>(b);
+      } else if (role == Role::Mask) {
         clips = true;
-        hideGraphic = hideGraphic || !m->showMaskGraphic;
-      } else if (dynamic_cast<RectMask*>(b)) {
+        hideGraphic = hideGraphic || !static_cast<Mask*>(b)->showMaskGraphic;
+      } else {
         clips = true;
       }
     }
-    if (graphic && graphic->IsActiveAndEnabled()) entries_.push_back({graphic, s, !hideGraphic});
+    if (graphic && graphic->IsActiveAndEnabled())
+      entries_.push_back({graphic, s, !hideGraphic && !graphic->culled()});
     if (clips) {
       if (auto* ui = dynamic_cast<UiTransform*>(item.t)) {
         const Rect r = CanvasRect(*ui, toCanvas_);
@@ -185,6 +221,16 @@ const std::vector<CanvasEntry>& Canvas::CollectEntries() {
   return entries_;
 }
 
+void Canvas::Bound(Graphic::Placed& p) {
+  Vec3 lo(INFINITY), hi(-INFINITY);
+  for (const BatchVertex& v : p.vertices) {
+    lo = glm::min(lo, Vec3(v.x, v.y, v.z));
+    hi = glm::max(hi, Vec3(v.x, v.y, v.z));
+  }
+  p.lo = lo;
+  p.hi = hi;
+}
+
 void Canvas::Place(Graphic& g, const UiGroupState& state) {
   const UiMesh& mesh = g.mesh();
   const Mat4 m = g.transform()->localToWorld();
@@ -195,6 +241,7 @@ void Canvas::Place(Graphic& g, const UiGroupState& state) {
       (!state.clipped || (p.clip == state.clip && p.canvasMatrix == fromCanvas_)))
     return;
   ++replaced_;
+  ++p.placeRevision;
   p.meshRevision = g.meshRevision_;
   p.matrix = m;
   p.canvasMatrix = fromCanvas_;
@@ -222,6 +269,7 @@ void Canvas::Place(Graphic& g, const UiGroupState& state) {
     p.vertices.reserve(mesh.vertices.size());
     for (const UiVertex& v : mesh.vertices) p.vertices.push_back(toBatch(v, m));
     p.indices = mesh.indices;
+    Bound(p);
     return;
   }
   if (state.clip.width <= 0 || state.clip.height <= 0) return;
@@ -239,6 +287,7 @@ void Canvas::Place(Graphic& g, const UiGroupState& state) {
     v.y = w.y;
     v.z = w.z;
   }
+  Bound(p);
 }
 
 void Canvas::Refresh(bool force) {
@@ -247,9 +296,42 @@ void Canvas::Refresh(bool force) {
   refreshedFrame_ = frame;
   replaced_ = 0;
   CollectEntries();
+  drawn_.clear();
+  candidates_.clear();
   for (const CanvasEntry& e : entries_) {
-    if (e.drawn) Place(*e.graphic, e.state);
+    if (!e.drawn) continue;
+    Place(*e.graphic, e.state);
+    const auto& p = e.graphic->placed_;
+    if (p.indices.empty()) continue;
+    // The box in canvas space, from the corners of the world box; kept until either moves.
+    auto& pp = e.graphic->placed_;
+    if (pp.boxRevision != pp.placeRevision || pp.boxCanvas != toCanvas_) {
+      Vec2 lo(INFINITY), hi(-INFINITY);
+      for (int c = 0; c < 8; ++c) {
+        const Vec3 w((c & 1) ? p.hi.x : p.lo.x, (c & 2) ? p.hi.y : p.lo.y,
+                     (c & 4) ? p.hi.z : p.lo.z);
+        const Vec2 q(toCanvas_ * Vec4(w, 1));
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+      }
+      pp.box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+      pp.boxCanvas = toCanvas_;
+      pp.boxRevision = pp.placeRevision;
+    }
+    BatchCandidate b;
+    b.box = pp.box;
+    b.key = reinterpret_cast<std::uintptr_t>(&e.graphic->materialForRendering());
+    b.key2 = reinterpret_cast<std::uintptr_t>(e.graphic->mainTexture().get());
+    candidates_.push_back(b);
+    drawn_.push_back(e.graphic);
   }
+  // The same graphics in the same places with the same keys keep last frame's order.
+  if (replaced_ == 0 && drawn_ == lastDrawn_ && candidates_ == lastCandidates_ &&
+      order_.size() == drawn_.size())
+    return;
+  OrderForBatching(candidates_, order_);
+  lastDrawn_ = drawn_;
+  lastCandidates_ = candidates_;
 }
 
 void Canvas::Append(DrawList& list, Graphic& g) {
@@ -269,17 +351,14 @@ void Canvas::Submit(DrawList& list) {
     // Without its camera it draws as an overlay.
     if (!worldCamera.usable() || list.camera != worldCamera.get()) return;
   }
-  Refresh();
-  for (const CanvasEntry& e : entries_) {
-    if (e.drawn) Append(list, *e.graphic);
-  }
+  // Each camera's render walks again: the hooks that ran before it may have changed the tree.
+  Refresh(true);
+  for (std::uint32_t i : order_) Append(list, *drawn_[i]);
 }
 
 void Canvas::SubmitOverlay(DrawList& list) {
   Refresh();
-  for (const CanvasEntry& e : entries_) {
-    if (e.drawn) Append(list, *e.graphic);
-  }
+  for (std::uint32_t i : order_) Append(list, *drawn_[i]);
 }
 
 bool Canvas::drawsAsOverlay() const {

@@ -16,6 +16,8 @@
 #include "engine/core/object.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas_batches.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -89,9 +91,15 @@ class Canvas : public Renderer {
   friend void RegisterUiTypes();
   void FitToScreen();
   void Place(Graphic& g, const UiGroupState& state);
+  static void Bound(Graphic::Placed& p);
   void Append(DrawList& list, Graphic& g);
   float scaleFactor_ = 1;
   std::vector<CanvasEntry> entries_;
+  std::vector<Graphic*> drawn_;  // what draws, in batching order
+  std::vector<BatchCandidate> candidates_;
+  std::vector<std::uint32_t> order_;
+  std::vector<Graphic*> lastDrawn_;
+  std::vector<BatchCandidate> lastCandidates_;
   std::int64_t refreshedFrame_ = -1;
   int replaced_ = 0;
   Mat4 toCanvas_{1};  // world to canvas space, for the clipping

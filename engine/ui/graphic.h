@@ -46,6 +46,9 @@ class Graphic : public Behaviour {
   const std::shared_ptr<Material>& material() const { return material_; }
   void SetMaterial(std::shared_ptr<Material> material);
   const Material& materialForRendering() const;
+  // A culled graphic is not drawn but still takes pointer rays.
+  bool culled() const { return culled_; }
+  void SetCulled(bool culled) { culled_ = culled; }
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
@@ -67,6 +70,8 @@ class Graphic : public Behaviour {
   virtual bool IsRaycastLocationValid(Vec2 /*screen*/, const Camera* /*camera*/) const {
     return true;
   }
+  // False when IsRaycastLocationValid decides alone, its area reaching past the rectangle.
+  virtual bool RaycastWithinRect() const { return true; }
   // Sizes the rectangle to the picture's own size, where it has one.
   virtual void SetNativeSize() {}
 
@@ -82,6 +87,7 @@ class Graphic : public Behaviour {
   Color color_{1, 1, 1, 1};
   std::shared_ptr<Material> material_;
   bool raycastTarget_ = true;
+  bool culled_ = false;
 
  private:
   friend class Canvas;
@@ -93,6 +99,8 @@ class Graphic : public Behaviour {
   Rect builtRect_;
   std::uint64_t meshBuilds_ = 0;
   std::uint64_t meshRevision_ = 0;
+
+ public:
   // What the canvas made of the mesh: world-space vertices, clipped, alpha applied.
   struct Placed {
     Mat4 matrix{0};
@@ -104,7 +112,16 @@ class Graphic : public Behaviour {
     Rect clip;
     std::vector<BatchVertex> vertices;
     std::vector<std::uint32_t> indices;
-  } placed_;
+    Vec3 lo{0}, hi{0};  // world box of the vertices
+    std::uint64_t placeRevision = 0;
+    // The box in canvas space, and what it was worked out from.
+    Rect box;
+    Mat4 boxCanvas{0};
+    std::uint64_t boxRevision = ~0ull;
+  };
+
+ private:
+  Placed placed_;
 };
 
 // The default material of UI graphics: the sprite program with alpha blending.

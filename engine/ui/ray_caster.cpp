@@ -73,8 +73,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& pointer, std::vector<Rayc
     const Vec3 hit = ray.GetPoint(distance);
     const Vec2 local(glm::inverse(m) * Vec4(hit, 1));
     const Rect r = g->rect();
-    if (!(local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y &&
-          local.y <= r.y + r.height))
+    if (g->RaycastWithinRect() && !(local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y &&
+                                    local.y <= r.y + r.height))
       continue;
     if (e.state.clipped) {
       const Vec2 p(toCanvas * Vec4(hit, 1));

@@ -77,6 +77,62 @@ void RegisterUiTypes() {
   Types::Register<RectMask>("RectMask").Base<Behaviour>().Unique();
   Types::Register<Mask>("Mask").Base<Behaviour>().Unique().Field("showMaskGraphic",
                                                                  &Mask::showMaskGraphic);
+  Types::Register<EventSystem>("EventSystem")
+      .Base<Behaviour>()
+      .Unique()
+      .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+  Types::Register<RayCaster>("RayCaster").Base<Behaviour>();
+  Types::Register<GraphicRaycaster>("GraphicRaycaster")
+      .Base<RayCaster>()
+      .Unique()
+      .Requires<Canvas>()
+      .Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
+  Types::Register<Selectable>("Selectable")
+      .Base<Behaviour>()
+      .Field("interactable", &Selectable::interactable_)
+      .Field("targetGraphic", &Selectable::targetGraphic)
+      .Field("normalColor", &Selectable::normalColor)
+      .Field("highlightedColor", &Selectable::highlightedColor)
+      .Field("pressedColor", &Selectable::pressedColor)
+      .Field("selectedColor", &Selectable::selectedColor)
+      .Field("disabledColor", &Selectable::disabledColor);
+  Types::Register<Button>("Button").Base<Selectable>();
+  Types::Register<ToggleGroup>("ToggleGroup")
+      .Base<Behaviour>()
+      .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+  Types::Register<Toggle>("Toggle")
+      .Base<Selectable>()
+      .Field("isOn", &Toggle::isOn_)
+      .Field("graphic", &Toggle::graphic)
+      .Field("group", &Toggle::group_);
+  Types::Register<Scrollbar>("Scrollbar")
+      .Base<Selectable>()
+      .Field("handleRect", &Scrollbar::handleRect)
+      .Field("direction", &Scrollbar::direction)
+      .Field("value", &Scrollbar::value_)
+      .Field("size", &Scrollbar::size_);
+  Types::Register<ScrollView>("ScrollView")
+      .Base<Behaviour>()
+      .Field("content", &ScrollView::content)
+      .Field("viewport", &ScrollView::viewport)
+      .Field("horizontal", &ScrollView::horizontal)
+      .Field("vertical", &ScrollView::vertical)
+      .Field("movementType", &ScrollView::movementType)
+      .Field("elasticity", &ScrollView::elasticity)
+      .Field("inertia", &ScrollView::inertia)
+      .Field("decelerationRate", &ScrollView::decelerationRate)
+      .Field("scrollSensitivity", &ScrollView::scrollSensitivity)
+      .Field("horizontalScrollbar", &ScrollView::horizontalScrollbar)
+      .Field("verticalScrollbar", &ScrollView::verticalScrollbar)
+      .Field("horizontalScrollbarVisibility", &ScrollView::horizontalScrollbarVisibility)
+      .Field("verticalScrollbarVisibility", &ScrollView::verticalScrollbarVisibility);
+  Types::Register<InputField>("InputField")
+      .Base<Selectable>()
+      .Field("textComponent", &InputField::textComponent)
+      .Field("placeholder", &InputField::placeholder)
+      .Field("text", &InputField::text_)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("multiLine", &InputField::multiLine);
 }
 
 }  // namespace engine

@@ -29,6 +29,7 @@ void InstallEffects(engine::LuaEnv& env);         // Paint and its modes
 void InstallTweens(engine::LuaEnv& env);          // Tweens, Tween, Sequence, Ease, LoopType
 void InstallAnimation(engine::LuaEnv& env);       // clips, players, particle systems
 void InstallSkeleton(engine::LuaEnv& env);        // skeleton animations, slots and bones
+void InstallUi(engine::LuaEnv& env);              // canvases, UI transforms, widgets, events
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

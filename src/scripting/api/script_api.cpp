@@ -29,6 +29,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallTweens(env);
   script_api::InstallAnimation(env);
   script_api::InstallSkeleton(env);
+  script_api::InstallUi(env);
 }
 
 }  // namespace mossbay

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/device/device_profile.h"
+#include "engine/ui/canvas_batches.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/safe_area.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -296,6 +297,31 @@ TEST_F(UiLayout, OnlyChangedGraphicsRebuild) {
   canvas->Refresh(true);
   EXPECT_EQ(builds(), (std::array<std::uint64_t, 3>{start[0], start[1] + 1, start[2] + 1}));
   EXPECT_EQ(canvas->replacedLastRefresh(), 2);  // the lower-left one stays put
+}
+
+// Graphics that do not overlap may move next to others of their material and texture; what
+// overlaps keeps its tree order.
+TEST(CanvasBatches, NonOverlappingGraphicsJoinTheirBatch) {
+  using engine::BatchCandidate;
+  const Rect left{0, 0, 10, 10}, right{20, 0, 10, 10}, far{40, 0, 10, 10}, overLeft{5, 5, 10, 10};
+  const struct {
+    const char* name;
+    std::vector<BatchCandidate> items;
+    std::vector<std::uint32_t> order;
+  } cases[] = {
+      {"apart", {{left, 1}, {right, 2}, {far, 1}}, {0, 2, 1}},
+      {"a chain of overlaps", {{left, 1}, {overLeft, 2}, {{10, 10, 10, 10}, 1}}, {0, 1, 2}},
+      {"one overlap, one apart", {{left, 1}, {overLeft, 2}, {far, 1}}, {0, 2, 1}},
+      {"same batch overlapping", {{left, 1}, {overLeft, 1}, {right, 2}}, {0, 1, 2}},
+      {"a large one covers all", {{left, 1}, {{-1000, -1000, 5000, 5000}, 2}, {far, 1}}, {0, 1, 2}},
+      {"not a number", {{left, 1}, {{NAN, 0, 1, 1}, 2}}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint32_t> order;
+    engine::OrderForBatching(c.items, order);
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 }  // namespace
