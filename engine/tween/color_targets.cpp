@@ -5,6 +5,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 namespace {
@@ -26,6 +28,14 @@ std::deque<Entry>& Entries() {
                  [](const Object* o) { return dynamic_cast<const Material*>(o) != nullptr; },
                  {[](Object* o) { return static_cast<Material*>(o)->color(); },
                   [](Object* o, Color c) { static_cast<Material*>(o)->SetMainColor(c); }}});
+    e.push_back({typeid(Graphic),
+                 [](const Object* o) { return dynamic_cast<const Graphic*>(o) != nullptr; },
+                 {[](Object* o) { return static_cast<Graphic*>(o)->color(); },
+                  [](Object* o, Color c) { static_cast<Graphic*>(o)->SetColor(c); }}});
+    e.push_back({typeid(AlphaGroup),
+                 [](const Object* o) { return dynamic_cast<const AlphaGroup*>(o) != nullptr; },
+                 {[](Object* o) { return Color{1, 1, 1, static_cast<AlphaGroup*>(o)->alpha()}; },
+                  [](Object* o, Color c) { static_cast<AlphaGroup*>(o)->SetAlpha(c.a); }, true}});
     return e;
   }();
   return entries;

@@ -1,5 +1,5 @@
-// How a fade or colour tween reads and writes the colour of a target. Sprite renderers and
-// materials (their "_Color") are known; other types (UI graphics, alpha groups) join by
+// How a fade or colour tween reads and writes the colour of a target. Sprite renderers,
+// materials (their "_Color"), UI graphics and alpha groups are known; other types join by
 // registering a colour or an alpha accessor, so the tween library needs no change for them.
 #pragma once
 

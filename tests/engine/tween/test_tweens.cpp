@@ -11,6 +11,8 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/image.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -175,6 +177,18 @@ TEST_F(TweenTest, FadesSpritesAndMaterialsAndJoinedTypes) {
   auto bare = Tweens::Fade(Thing("bare"), 0, 0.25f);
   Step(2);
   EXPECT_FALSE(bare->IsActive());
+}
+
+TEST_F(TweenTest, FadesUiGraphicsAndAlphaGroups) {
+  auto* o = SceneObject::Create("panel");
+  auto* group = o->AddComponent<engine::AlphaGroup>();
+  auto* image = SceneObject::Create("icon")->AddComponent<engine::Image>();
+  image->SetColor({0, 1, 0, 1});
+  Tweens::Fade(o, 0, 1)->SetEase(Ease::Linear);  // the object's alpha group
+  Tweens::ColorTo(image, {1, 1, 1, 0}, 1)->SetEase(Ease::Linear);
+  Step(2);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
+  EXPECT_EQ(image->color(), (engine::Color{0.5f, 1, 0.5f, 0.5f}));
 }
 
 TEST_F(TweenTest, KillByIdAndByTarget) {
