@@ -95,6 +95,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const BehaviourHook
   }
   auto* b = dynamic_cast<Behaviour*>(raw);
   if (b) {
+    everHadBehaviour_ = true;
     // Entry points made for another type would call the wrong override: dispatch virtually.
     if (!hooks || !hooks->type || *hooks->type != typeid(*b)) hooks = &kVirtualHooks;
     World::SetHooks(b, hooks);

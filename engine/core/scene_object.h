@@ -61,6 +61,8 @@ class SceneObject final : public Object {
   Component* GetComponent(std::string_view typeName) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // False while no behaviour was ever attached: per-object hook passes skip the object at once.
+  bool everHadBehaviour() const { return everHadBehaviour_; }
 
   // Lookups. Marked (destroyed) objects are skipped.
   // By name: roots of the loaded scenes and of the kept scene, then depth-first below them.
@@ -83,6 +85,7 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroying_ = false;
+  bool everHadBehaviour_ = false;
 };
 
 // First active, enabled component of a type in all loaded scenes (kept scene included).
