@@ -40,6 +40,7 @@ enum HookBits : std::uint8_t {
   kHookUpdate = 1,
   kHookLateUpdate = 2,
   kHookFixedStep = 4,
+  kHookRender = 8,  // OnBeforeRender or OnAfterRender: no list, a quick "none" for render passes
 };
 
 class Behaviour;
@@ -138,6 +139,8 @@ namespace detail {
 // that is not a function of that shape (a field of the same name) hides the hook: no override.
 template <class C>
 std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)());
+template <class C>
+std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)(Component*));
 
 #define MOSSBAY_OVERRIDES(name, hook)                            \
   template <class T>                                             \
@@ -151,6 +154,8 @@ std::is_same<C, Behaviour> DeclaredInBehaviour(void (C::*)());
 MOSSBAY_OVERRIDES(OverridesUpdate, OnUpdate)
 MOSSBAY_OVERRIDES(OverridesLateUpdate, OnLateUpdate)
 MOSSBAY_OVERRIDES(OverridesFixedStep, OnFixedStep)
+MOSSBAY_OVERRIDES(OverridesBeforeRender, OnBeforeRender)
+MOSSBAY_OVERRIDES(OverridesAfterRender, OnAfterRender)
 #undef MOSSBAY_OVERRIDES
 
 // Qualified calls: the entry points are used only for behaviours whose type is exactly T.
@@ -183,6 +188,7 @@ BehaviourHooks MakeHooks() {
     h.bits |= kHookFixedStep;
     h.call[2] = &CallFixedStep<T>;
   }
+  if constexpr (OverridesBeforeRender<T>() || OverridesAfterRender<T>()) h.bits |= kHookRender;
   return h;
 }
 

@@ -61,8 +61,9 @@ class SceneObject final : public Object {
   Component* GetComponent(std::string_view typeName) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-  // False while no behaviour was ever attached: per-object hook passes skip the object at once.
-  bool everHadBehaviour() const { return everHadBehaviour_; }
+  // False while no behaviour with render hooks (OnBeforeRender, OnAfterRender) was ever
+  // attached: render passes skip the object at once.
+  bool mayHaveRenderHooks() const { return mayHaveRenderHooks_; }
 
   // Lookups. Marked (destroyed) objects are skipped.
   // By name: roots of the loaded scenes and of the kept scene, then depth-first below them.
@@ -85,7 +86,7 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroying_ = false;
-  bool everHadBehaviour_ = false;
+  bool mayHaveRenderHooks_ = false;
 };
 
 // First active, enabled component of a type in all loaded scenes (kept scene included).

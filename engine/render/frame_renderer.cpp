@@ -69,7 +69,7 @@ FrameState& S() {
 // Hooks of the behaviours on `object`; a failure is logged with the object and the frame goes on.
 template <class F>
 void ForBehaviours(SceneObject* object, const char* hook, F&& fn) {
-  if (!object->everHadBehaviour()) return;
+  if (!object->mayHaveRenderHooks()) return;
   std::vector<Ref<Behaviour>> targets;
   for (const auto& c : object->components()) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsActiveAndEnabled())
@@ -152,15 +152,15 @@ void FrameRenderer::RenderCamera(Camera& camera) {
   Ref<Camera> self(&camera);
   const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
   // Hooks first, all of them, so no script runs while the list holds materials and meshes (a
-  // hook may even render another camera). Without a behaviour on any visible object no hook
-  // can run, so nothing moves or goes before the draws and the checks made here still hold.
+  // hook may even render another camera). Without render hooks on any visible object none can
+  // run, so nothing moves or goes before the draws and the checks made here still hold.
   std::vector<Renderer*>& candidates = s.candidates;
   candidates.clear();
   bool hooks = false;
   for (Renderer* r : EnabledRenderers()) {
     if (!r->CheckPlacement() || !Visible(*r, camera, frustum)) continue;
     candidates.push_back(r);
-    hooks = hooks || r->sceneObject()->everHadBehaviour();
+    hooks = hooks || r->sceneObject()->mayHaveRenderHooks();
   }
   std::vector<Ref<Renderer>> visible;
   if (hooks) {
