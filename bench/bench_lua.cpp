@@ -1,9 +1,9 @@
 // The two crossings a frame makes most, with the environment's limits on (counted allocator with
-// its memory limit, call time budget, method self checks): the host calling the per-frame
-// "Update" global as the updater does against a bare lua_pcall of the same function in the same
-// environment, and a script calling a method of an exposed object against a bare lua_CFunction
-// in a plain table and against a userdata method checked with luaL_checkudata. Also the cost of
-// the time budget on a tight Lua loop against the same loop in an environment without one.
+// its memory limit, call time budget, method self checks): the updater's per-frame hook calling
+// the "Update" global against a bare lua_pcall of the same function in the same environment, and a
+// script calling a method of an exposed object against a bare lua_CFunction in a plain table and
+// against a userdata method checked with luaL_checkudata. Also the cost of the time budget on a
+// tight Lua loop against the same loop in an environment without one.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -15,8 +15,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/lua/lua_env.h"
 #include "ratio_reporter.h"
+#include "src/scripting/host/lua_updater.h"
 
 namespace {
 
@@ -27,30 +29,43 @@ struct Counter : engine::Behaviour {
   int hits = 0;
 };
 
+// The updater's per-frame hook itself.
 void BM_HostCallsUpdate(benchmark::State& state) {
-  engine::LuaEnv env;
-  env.Run(kUpdate, "=bench");
-  engine::LuaFunction update = env.GetFunction("Update");
-  for (auto _ : state) {
-    engine::LuaResult r = update.Invoke(1.f / 60, 1.f / 60);
-    benchmark::DoNotOptimize(r);
+  engine::Log::SetStderrSink(false);
+  engine::Engine::Init();
+  {
+    engine::LuaEnv env;
+    env.Run(kUpdate, "=bench");
+    auto* updater = engine::SceneObject::Create("lua")->AddComponent<mossbay::LuaUpdater>();
+    updater->OnInit(env);
+    for (auto _ : state) updater->OnUpdate();
+    if (std::get<std::int64_t>(env.GetGlobal("n")) != state.iterations())
+      state.SkipWithError("Update was not called every time");
+    updater->OnDispose();
   }
+  engine::Engine::Shutdown();
 }
 BENCHMARK(BM_HostCallsUpdate);
 
+// The same arguments from the same clock, pushed straight onto the stack.
 void BM_BarePcallUpdate(benchmark::State& state) {
-  engine::LuaEnv env;
-  env.Run(kUpdate, "=bench");
-  lua_State* L = env.state();
-  lua_getglobal(L, "Update");
-  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-    lua_pushnumber(L, 1.f / 60);
-    lua_pushnumber(L, 1.f / 60);
-    if (lua_pcall(L, 2, 0, 0) != LUA_OK) lua_pop(L, 1);
+  engine::Log::SetStderrSink(false);
+  engine::Engine::Init();
+  {
+    engine::LuaEnv env;
+    env.Run(kUpdate, "=bench");
+    lua_State* L = env.state();
+    lua_getglobal(L, "Update");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      lua_pushnumber(L, engine::Time::DeltaTime());
+      lua_pushnumber(L, engine::Time::UnscaledDeltaTime());
+      if (lua_pcall(L, 2, 0, 0) != LUA_OK) lua_pop(L, 1);
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
   }
-  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  engine::Engine::Shutdown();
 }
 BENCHMARK(BM_BarePcallUpdate);
 
@@ -174,7 +189,7 @@ int main(int argc, char** argv) {
   std::printf(
       "references: each runs in the same process, single-threaded, warm, in an environment "
       "with the default limits (%zu MiB, %d ms per call) unless noted;\n"
-      "  bare lua_pcall: registry ref, two numbers, lua_pcall without a message handler;\n"
+      "  bare lua_pcall: registry ref, the two frame times, lua_pcall without a message handler;\n"
       "  bare lua_CFunction: a plain table holding the C function, no self check;\n"
       "  checked userdata: __index is the method table, the method runs luaL_checkudata;\n"
       "  loop without budget: the same chunk in an environment with no call budget.\n",

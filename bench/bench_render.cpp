@@ -1,12 +1,13 @@
 // One frame of 10,000 sprites in 8 materials (culling, sorting, batching, drawing) against a bare
-// GL ES loop that uploads the same vertices and draws them in the same 8 draws, each finished on
-// the GPU before the next frame. Also, for the record: laying out and drawing 2,000 glyphs of
-// mixed Latin and CJK text with the atlas already filled.
+// GL ES loop that uploads the same vertices and draws them in the same 8 draws with the same
+// state, each finished on the GPU before the next frame. Also, for the record: laying out and
+// drawing 2,000 glyphs of mixed Latin and CJK text with the atlas already filled.
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -152,14 +153,22 @@ void BM_BareGlLoop10kSprites(benchmark::State& state) {
       for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + k);
     }
   }
-  std::vector<GLuint> programs, textures(kMaterials);
+  // The 8 materials differ only in their texture: one program serves them all, its uniforms
+  // looked up once and set once a frame.
+  const GLuint program = Program();
+  const GLint mainTex = glGetUniformLocation(program, "_MainTex");
+  const GLint color = glGetUniformLocation(program, "_Color");
+  const GLint matrix = glGetUniformLocation(program, "u_matrix");
+  std::vector<GLuint> textures(kMaterials);
   glGenTextures(kMaterials, textures.data());
   std::vector<std::uint8_t> pixels(64 * 4, 200);
   for (int m = 0; m < kMaterials; ++m) {
-    programs.push_back(Program());
     glBindTexture(GL_TEXTURE_2D, textures[m]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   GLuint vao, vbo, ibo;
   glGenVertexArrays(1, &vao);
@@ -184,21 +193,22 @@ void BM_BareGlLoop10kSprites(benchmark::State& state) {
     glViewport(0, 0, kScreen, kScreen);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The engine's alpha blending, which keeps the target's alpha right.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                  vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
+    glUseProgram(program);
+    glUniform1i(mainTex, 0);
+    glUniform4f(color, 1, 1, 1, 1);
+    glUniformMatrix4fv(matrix, 1, GL_FALSE, ortho);
+    glActiveTexture(GL_TEXTURE0);
     for (int m = 0; m < kMaterials; ++m) {
-      glUseProgram(programs[m]);
-      glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, textures[m]);
-      glUniform1i(glGetUniformLocation(programs[m], "_MainTex"), 0);
-      glUniform4f(glGetUniformLocation(programs[m], "_Color"), 1, 1, 1, 1);
-      glUniformMatrix4fv(glGetUniformLocation(programs[m], "u_matrix"), 1, GL_FALSE, ortho);
       glDrawElements(GL_TRIANGLES, perMaterial, GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<std::size_t>(m) * perMaterial * 4));
     }
@@ -265,6 +275,11 @@ BENCHMARK(BM_Text2000GlyphsLayoutAndDraw)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::printf(
+      "reference: the same quads already in world space and in draw order, uploaded each frame "
+      "into one vertex and one index buffer, drawn in 8 draws with one program whose uniforms "
+      "are set once a frame (the 8 materials share the sprite shader), one texture bind per "
+      "draw, the engine's blending and texture settings, finished with glFinish.\n");
   return benchsupport::RunWithRatios(
       argc, argv,
       {{"BM_EngineFrame10kSprites", "BM_BareGlLoop10kSprites",

@@ -8,12 +8,14 @@
 namespace engine {
 
 const BehaviourHooks kVirtualHooks{
-    kHookUpdate | kHookLateUpdate | kHookFixedStep | kHookPhysics,
+    kHookUpdate | kHookLateUpdate | kHookFixedStep | kHookPhysics | kHookRender,
     nullptr,
     {[](Behaviour* b) { b->OnUpdate(); }, [](Behaviour* b) { b->OnLateUpdate(); },
      [](Behaviour* b) { b->OnFixedStep(); }}};
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+Transform* Component::transform() const {
+  return owner_ ? owner_->transform() : nullptr;
+}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -28,7 +30,9 @@ void Behaviour::SetEnabled(bool enabled) {
   }
 }
 
-RoutineId Behaviour::StartRoutine(Routine routine) { return StartRoutine(routine.TakeBody()); }
+RoutineId Behaviour::StartRoutine(Routine routine) {
+  return StartRoutine(routine.TakeBody());
+}
 
 RoutineId Behaviour::StartRoutine(std::unique_ptr<RoutineBody> body) {
   if (!body) return 0;

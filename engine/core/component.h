@@ -41,6 +41,7 @@ enum HookBits : std::uint8_t {
   kHookLateUpdate = 2,
   kHookFixedStep = 4,
   kHookPhysics = 8,  // any trigger or collision callback
+  kHookRender = 16,  // OnBeforeRender or OnAfterRender: no list, a quick "none" for render passes
 };
 
 class Behaviour;
@@ -168,6 +169,8 @@ MOSSBAY_OVERRIDES(OverridesTriggerExit2D, OnTriggerExit2D)
 MOSSBAY_OVERRIDES(OverridesCollisionEnter2D, OnCollisionEnter2D)
 MOSSBAY_OVERRIDES(OverridesCollisionStay2D, OnCollisionStay2D)
 MOSSBAY_OVERRIDES(OverridesCollisionExit2D, OnCollisionExit2D)
+MOSSBAY_OVERRIDES(OverridesBeforeRender, OnBeforeRender)
+MOSSBAY_OVERRIDES(OverridesAfterRender, OnAfterRender)
 #undef MOSSBAY_OVERRIDES
 
 template <class T>
@@ -211,6 +214,7 @@ BehaviourHooks MakeHooks() {
     h.call[2] = &CallFixedStep<T>;
   }
   if constexpr (OverridesPhysics<T>()) h.bits |= kHookPhysics;
+  if constexpr (OverridesBeforeRender<T>() || OverridesAfterRender<T>()) h.bits |= kHookRender;
   return h;
 }
 

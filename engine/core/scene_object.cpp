@@ -97,6 +97,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c, const BehaviourHook
   if (b) {
     // Entry points made for another type would call the wrong override: dispatch virtually.
     if (!hooks || !hooks->type || *hooks->type != typeid(*b)) hooks = &kVirtualHooks;
+    if (hooks->bits & kHookRender) mayHaveRenderHooks_ = true;
     World::SetHooks(b, hooks);
   }
   components_.push_back(std::move(c));

@@ -64,6 +64,9 @@ class SceneObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // Bumped whenever a component is added or removed, so callers may cache what they found.
   std::uint32_t componentsRevision() const { return componentsRevision_; }
+  // False while no behaviour with render hooks (OnBeforeRender, OnAfterRender) was ever
+  // attached: render passes skip the object at once.
+  bool mayHaveRenderHooks() const { return mayHaveRenderHooks_; }
 
   // Lookups. Marked (destroyed) objects are skipped.
   // By name: roots of the loaded scenes and of the kept scene, then depth-first below them.
@@ -87,6 +90,7 @@ class SceneObject final : public Object {
   std::uint32_t componentsRevision_ = 0;
   bool activeSelf_ = true;
   bool destroying_ = false;
+  bool mayHaveRenderHooks_ = false;
 };
 
 // First active, enabled component of a type in all loaded scenes (kept scene included).

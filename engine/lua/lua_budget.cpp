@@ -53,7 +53,7 @@ bool PushGlobalName(lua_State* L, lua_Debug& ar) {
 }
 
 void BudgetHook(lua_State* L, lua_Debug*) {
-  const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
+  const std::uint64_t active = ActiveCall();
   if (active == 0 || g_calls.overrun.load(std::memory_order_relaxed) != active) {
     lua_sethook(L, nullptr, 0, 0);  // armed for a call that has ended
     return;
@@ -90,7 +90,7 @@ void Arm(lua_State* L) {
 }
 
 extern "C" void OnBudgetSignal(int) {
-  const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
+  const std::uint64_t active = ActiveCall();
   if (active == 0 || g_calls.overrun.load(std::memory_order_relaxed) != active) return;
   for (Core* core = g_calls.cores; core; core = core->next) {
     if (core->depth == 0) continue;
@@ -129,7 +129,7 @@ class BudgetWatch {
       const int budget = g_calls.budgetMs.load(std::memory_order_relaxed);
       const int tick = budget > 0 ? std::clamp(budget / 4, 1, 20) : 20;
       wake_.wait_for(lock, std::chrono::milliseconds(tick));
-      const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
+      const std::uint64_t active = ActiveCall();
       if (active == 0 || budget <= 0) {
         seen = 0;
         continue;
@@ -233,12 +233,6 @@ int CoWrap(lua_State* L) {
 
 }  // namespace
 
-void TakeCallThread() {
-  // Lua runs on the main thread only; its id is taken once.
-  g_callThread.store(pthread_self());
-  g_calls.threadTaken = true;
-}
-
 // A node is unlinked with one store, so a signal arriving meanwhile sees it linked or not.
 Core::Core() {
   next = g_calls.cores;
@@ -262,6 +256,10 @@ void FinishEndedCore(Core& core) {
   if (core.orphaned) delete &core;
 }
 
+void FinishEndedCall(CallGate& gate) {
+  FinishEndedCore(static_cast<Core&>(gate));
+}
+
 RunningScope::RunningScope(Core& core, lua_State* co) : core_(&core) {
   const int n = core.runningCount;
   if (n >= Core::kMaxRunning) return;
@@ -270,7 +268,7 @@ RunningScope::RunningScope(Core& core, lua_State* co) : core_(&core) {
   core.runningCount = n + 1;
   pushed_ = true;
   // A coroutine resumed after the overrun was signalled starts armed.
-  const std::uint64_t active = g_calls.active.load(std::memory_order_relaxed);
+  const std::uint64_t active = ActiveCall();
   if (active != 0 && g_calls.overrun.load(std::memory_order_relaxed) == active) Arm(co);
 }
 
@@ -311,6 +309,12 @@ void InstallTrackedCoroutines(lua_State* L) {
 }
 
 void StartBudgetWatch() {
+  // Lua runs on the thread that makes the environments: the signal goes there.
+  static const bool taken = [] {
+    g_callThread.store(pthread_self());
+    return true;
+  }();
+  (void)taken;
   static BudgetWatch watch;
 }
 

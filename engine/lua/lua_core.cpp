@@ -82,6 +82,7 @@ std::shared_ptr<Core> MakeCore() {
   return std::shared_ptr<Core>(new Core, [](Core* core) {
     if (core->depth > 0) {
       core->orphaned = true;
+      core->disposed = true;
     } else {
       core->Close();
       delete core;
@@ -126,6 +127,17 @@ bool PCallDone(lua_State* L, int status, LuaResult& result) {
   lua_pushnil(L);
   lua_setfield(L, LUA_REGISTRYINDEX, kTracebackKey);
   return false;
+}
+
+void LogCallFailure(lua_State* L, int status, const char* prefix) noexcept {
+  const int below = lua_gettop(L) - 1;
+  try {
+    LuaResult result;
+    PCallDone(L, status, result);
+    Log::Error(std::string(prefix) + result.error + "\n" + result.traceback);
+  } catch (...) {
+    lua_settop(L, below);
+  }
 }
 
 std::string Traceback(lua_State* L, lua_State* co, int level) {

@@ -12,13 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/lua/lua_call_gate.h"
 #include "engine/lua/lua_env.h"
 
 namespace engine::lua_detail {
 
 inline constexpr const char* kWaitMeta = "engine.wait";
-// Outside any call the main stack holds the message handler alone, at index 1.
-inline constexpr int kBaseSlots = 1;
 
 // A type exposed with LuaEnv::ExposeType: how to recognise its objects and its members.
 struct ExposedType {
@@ -46,7 +45,7 @@ struct RecordType {
   std::map<std::string, LuaNative, std::less<>> setters;
 };
 
-struct Core : std::enable_shared_from_this<Core> {
+struct Core : CallGate, std::enable_shared_from_this<Core> {
   static constexpr int kMaxRunning = 256;  // nested resumes stop far below (C stack limit)
 
   Core();   // links itself into the list the budget signal walks
@@ -56,19 +55,14 @@ struct Core : std::enable_shared_from_this<Core> {
   Core* volatile next = nullptr;
   Core* prev = nullptr;
 
-  lua_State* L = nullptr;  // null once closed
   std::string name;
-  bool disposed = false;
   bool deadLogged = false;
-  int depth = 0;  // C++ calls into Lua in progress; a disposal closes the state when it is 0
-  bool orphaned = false;  // every owner let go during a call: the last CallScope deletes it
+  bool orphaned = false;  // every owner let go during a call: the last call's end deletes it
   // Bytes the state holds, and the most that code running inside a protected call may make it
   // hold (0: no limit). Outside protected calls nothing could catch the error, so the host's
   // own pushes always succeed.
   std::size_t memoryUsed = 0;
   std::size_t memoryLimit = 0;
-  int protectedDepth = 0;
-  int callBudgetMs = 0;  // of one call into the state from the host; 0: none
   // Coroutines being resumed, innermost last, for a budget overrun to reach (see lua_budget).
   lua_State* running[kMaxRunning] = {};
   volatile int runningCount = 0;
@@ -87,24 +81,7 @@ struct Core : std::enable_shared_from_this<Core> {
 
 Core* CoreOf(lua_State* L);
 
-// What the budget watch samples, written by the main thread with plain relaxed stores so that
-// a call costs no clock read: the outermost call in progress (0: none) and the one that overran;
-// a call is numbered when the main thread enters Lua with no call in progress.
-struct CallTrack {
-  std::atomic<std::uint64_t> active{0};
-  std::atomic<std::uint64_t> overrun{0};
-  std::atomic<int> budgetMs{0};
-  std::uint64_t serial = 0;
-  int depth = 0;
-  bool threadTaken = false;
-  // Every core, for the signal handler to find those in a call (main thread only).
-  Core* volatile cores = nullptr;
-};
-inline CallTrack g_calls;
-
-// Takes the calling thread as the one the budget signal goes to (once).
-void TakeCallThread();
-// The end of the call a disposal or the loss of every owner happened in.
+// FinishEndedCall for a core.
 void FinishEndedCore(Core& core);
 
 // Counts a call from C++ into the state (and starts the time budget of an outermost one).
@@ -112,15 +89,13 @@ void FinishEndedCore(Core& core);
 // only marked (see MakeCore) and deleted there, so no owning pointer is needed per call.
 inline void BeginCall(Core& core) {
   ++core.depth;
-  if (g_calls.depth++ == 0 && core.callBudgetMs > 0) {
-    if (!g_calls.threadTaken) TakeCallThread();
-    g_calls.budgetMs.store(core.callBudgetMs, std::memory_order_relaxed);
-    g_calls.active.store(++g_calls.serial, std::memory_order_relaxed);
-  }
+  const int depth = g_calls.depth.load(std::memory_order_relaxed);
+  if (depth == 0) StartBudget(core);
+  g_calls.depth.store(depth + 1, std::memory_order_relaxed);
 }
 inline void EndCall(Core& core) {
-  if (--g_calls.depth == 0) g_calls.active.store(0, std::memory_order_relaxed);
-  if (--core.depth == 0 && (core.disposed || core.orphaned)) FinishEndedCore(core);
+  g_calls.depth.store(g_calls.depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  if (--core.depth == 0 && core.disposed) FinishEndedCore(core);
 }
 
 // Held around every call from C++ into Lua.
@@ -166,7 +141,8 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
 void InstallWarnings(lua_State* L, Core& core);
 // coroutine.resume and coroutine.wrap that keep `running` up to date.
 void InstallTrackedCoroutines(lua_State* L);
-// Starts the thread that watches call budgets (once per process).
+// Starts the thread that watches call budgets (once per process); its signal goes to the
+// calling thread.
 void StartBudgetWatch();
 
 // The owning pointer of a new core; its deleter waits for the calls in progress.

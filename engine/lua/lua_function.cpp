@@ -15,12 +15,18 @@ void EndCall(lua_detail::Core*& core) {
 
 }  // namespace
 
+LuaFunction::LuaFunction(LuaRef ref) : ref_(std::move(ref)), slot_(ref_.slot()) {
+  // A ref's value never changes, so calls need not look at it: a non-function gets no gate (a
+  // ref of a disposed environment keeps its own, to be refused as such).
+  if (!ref_.valid() || ref_.IsFunction()) gate_ = ref_.core();
+}
+
 LuaFunction::Frame::~Frame() {
   if (core) EndCall(core);
 }
 
 bool LuaFunction::Begin(Frame& frame, LuaResult& result) const {
-  lua_detail::Core* core = core_;
+  auto* core = static_cast<lua_detail::Core*>(gate_);
   if (!core || !core->Usable()) {
     result.disposed = core != nullptr;
     result.error = core ? "the Lua environment was disposed" : "no function";
@@ -80,51 +86,16 @@ void LuaFunction::Finish(Frame& frame, int nargs, const Reader* read, LuaResult&
   EndCall(frame.core);
 }
 
-LuaResult LuaFunction::InvokePacked(PackedPusher push, const void* args, int nargs) const {
-  LuaResult result;
-  lua_detail::Core* core = core_;
-  if (!core || !core->Usable()) {
-    result.disposed = core != nullptr;
-    result.error = core ? "the Lua environment was disposed" : "no function";
-    return result;
-  }
-  lua_State* L = core->L;
-  const int base = lua_gettop(L);
-  int handler = 1;  // as in Begin
-  if (core->depth != 0 || base != lua_detail::kBaseSlots) {
-    lua_detail::PushMessageHandler(L);
-    handler = base + 1;
-  }
-  if (lua_rawgeti(L, LUA_REGISTRYINDEX, slot_) != LUA_TFUNCTION) {
-    lua_settop(L, base);
-    result.error = "not a function";
-    return result;
-  }
-  // Ends the call on every way out, a Lua error unwinding the pushes included; it runs after
-  // the stack was restored, as it may close the state.
-  lua_detail::CallScope scope(*core);
-  if (push) {
-    try {
-      push(L, args);
-    } catch (const std::exception& e) {
-      lua_settop(L, base);
-      result.error = std::string("bad argument: ") + e.what();
-      return result;
-    }
-  }
-  int status;
-  {
-    lua_detail::ProtectedScope guard(*core);
-    status = lua_pcall(L, nargs, 0, handler);
-  }
-  if (status == LUA_OK) {
-    result.ok = true;
-  } else {
-    lua_detail::PCallDone(L, status, result);
-  }
-  // Nothing is left above the base unless the handler was pushed for this call.
-  if (handler > base) lua_settop(L, base);
-  return result;
+bool LuaFunction::CallFrameSlowly(const char* logPrefix, const double* args, int nargs) const {
+  if (!valid()) return false;
+  const LuaResult r = CallWith(
+      [args, nargs](lua_State* L) {
+        for (int i = 0; i < nargs; ++i) lua_pushnumber(L, args[i]);
+        return nargs;
+      },
+      [](lua_State*, int, int) {});
+  if (!r.ok && !r.disposed) Log::Error(std::string(logPrefix) + r.error + "\n" + r.traceback);
+  return r.ok;
 }
 
 void LuaFunction::Abandon(Frame& frame, LuaResult& result, const std::exception& e) {

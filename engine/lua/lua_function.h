@@ -4,10 +4,11 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/lua/lua_call_gate.h"
 #include "engine/lua/lua_convert.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ class LuaFunction {
   using Reader = std::function<void(lua_State*, int first, int count)>;  // reads results
 
   LuaFunction() = default;
-  explicit LuaFunction(LuaRef ref) : ref_(std::move(ref)), core_(ref_.core()), slot_(ref_.slot()) {}
+  explicit LuaFunction(LuaRef ref);
 
   // The environment lives and the value is a function.
   bool valid() const { return ref_.IsFunction(); }
@@ -46,15 +47,40 @@ class LuaFunction {
     Finish(frame, static_cast<int>(sizeof...(A)), nullptr, result);
     return result;
   }
-  // The same, dropping the function's results (the per-frame calls want none).
-  template <class... A>
-  LuaResult Invoke(const A&... args) const {
-    if constexpr (sizeof...(A) == 0) {
-      return InvokePacked(nullptr, nullptr, 0);
-    } else {
-      const std::tuple<const A&...> packed(args...);
-      return InvokePacked(&PushPacked<A...>, &packed, static_cast<int>(sizeof...(A)));
+  // The per-frame form: numbers in, results dropped, no result object. A failure is logged as
+  // `logPrefix` + message + "\n" + traceback. Where valid() is false it does nothing, quietly:
+  // the per-frame caller asks every frame. True when the function ran and returned.
+  template <class... N>
+  bool CallFrame(const char* logPrefix, N... numbers) const {
+    static_assert((std::is_floating_point_v<N> && ...), "the per-frame calls take numbers");
+    lua_detail::CallGate* gate = gate_;
+    // The common case, inline: no call into any state in progress and this one open, so the
+    // call is the outermost one and the message handler sits at the bottom of the stack.
+    if (!gate || lua_detail::g_calls.depth.load(std::memory_order_relaxed) != 0 || gate->disposed)
+        [[unlikely]] {
+      const double args[sizeof...(N) + 1] = {static_cast<double>(numbers)...};
+      return CallFrameSlowly(logPrefix, args, static_cast<int>(sizeof...(N)));
     }
+    lua_State* L = gate->L;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot_);  // a function: gate_ is only set for one
+    (lua_pushnumber(L, static_cast<lua_Number>(numbers)), ...);
+    // Numbers need no memory, so nothing above could raise outside a protected call.
+    lua_detail::StartBudget(*gate);
+    lua_detail::g_calls.depth.store(1, std::memory_order_relaxed);
+    gate->depth = 1;
+    gate->protectedDepth = 1;
+    const int status = lua_pcall(L, static_cast<int>(sizeof...(N)), 0, lua_detail::kHandlerIndex);
+    // Past the call `this` may be gone (the call may have dropped it): only locals from here.
+    if (status != LUA_OK) [[unlikely]] {
+      gate->protectedDepth = 0;
+      lua_detail::LogCallFailure(L, status, logPrefix);
+    }
+    gate->depth = 0;
+    gate->protectedDepth = 0;
+    lua_detail::g_calls.depth.store(0, std::memory_order_relaxed);
+    if (gate->disposed) [[unlikely]]
+      lua_detail::FinishEndedCall(*gate);
+    return status == LUA_OK;
   }
   // `read` sees the results on the stack; without it they are returned as values.
   LuaResult CallWith(const Pusher& push, const Reader& read) const;
@@ -73,21 +99,15 @@ class LuaFunction {
     Frame& operator=(const Frame&) = delete;
     ~Frame();
   };
-  // Invoke in one piece: `push` pushes the arguments `args` points at (it may throw).
-  using PackedPusher = void (*)(lua_State* L, const void* args);
-  template <class... A>
-  static void PushPacked(lua_State* L, const void* args) {
-    std::apply([L](const A&... a) { (LuaConvert<std::decay_t<A>>::Push(L, a), ...); },
-               *static_cast<const std::tuple<const A&...>*>(args));
-  }
-  LuaResult InvokePacked(PackedPusher push, const void* args, int nargs) const;
+  bool CallFrameSlowly(const char* logPrefix, const double* args, int nargs) const;
   bool Begin(Frame& frame, LuaResult& result) const;
   void Finish(Frame& frame, int nargs, const Reader* read, LuaResult& result) const;
   static void Abandon(Frame& frame, LuaResult& result, const std::exception& e);
 
   LuaRef ref_;
-  // Taken from ref_ once, which keeps the core alive: no call through the ref per call.
-  lua_detail::Core* core_ = nullptr;
+  // Taken from ref_ once, which keeps the core alive: no call through the ref per call. Null
+  // unless the value is a function (a ref's value never changes).
+  lua_detail::CallGate* gate_ = nullptr;
   int slot_ = 0;
 };
 

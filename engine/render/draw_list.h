@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/value_types.h"
@@ -48,11 +49,17 @@ struct DrawList {
     vertices.clear();
     indices.clear();
     items.clear();
+    layerKnown_ = false;  // the layers may have been defined anew since
   }
   // Starts an item of the renderer's sorting for `material`; the caller fills its geometry.
   DrawItem& Add(const Renderer& renderer, const Material& material, Vec3 center);
   // Adds a quad (corners counter-clockwise from the lower left) to the item.
   void AddQuad(DrawItem& item, const Vec3 (&corners)[4], const Vec2 (&uvs)[4], Color color);
+
+ private:
+  bool layerKnown_ = false;
+  std::string lastLayer_;
+  int lastLayerOrder_ = 0;
 };
 
 std::uint8_t ColorByte(float v);

@@ -1,6 +1,7 @@
 #include "engine/render/draw_submit.h"
 
 #include <algorithm>
+#include <bit>
 #include <glm/gtc/type_ptr.hpp>
 #include <variant>
 
@@ -14,9 +15,51 @@
 namespace engine {
 namespace {
 
+// The draw order as integers, compared word by word: render queue, sorting layer and order,
+// then (transparent queues) distance back to front or (opaque) the material, then the order
+// the items came in. Sorting these small keys touches no item.
+struct SortKey {
+  std::uint64_t layers;  // queue, layer order
+  std::uint64_t order;   // sorting order, and for transparent queues the distance
+  std::uint64_t material;
+  std::uint32_t index;
+  bool operator<(const SortKey& o) const {
+    if (layers != o.layers) return layers < o.layers;
+    if (order != o.order) return order < o.order;
+    if (material != o.material) return material < o.material;
+    return index < o.index;
+  }
+};
+
+std::uint32_t Biased(int v) {
+  return static_cast<std::uint32_t>(v) ^ 0x80000000u;
+}
+
+// Larger distances first; equal ones (-0 and 0 included) tie.
+std::uint32_t FarFirst(float distance) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(distance + 0.f);
+  const std::uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+  return ~ascending;
+}
+
+SortKey KeyOf(const DrawItem& item, std::uint32_t index) {
+  SortKey k;
+  k.layers = std::uint64_t{Biased(item.queue)} << 32 | Biased(item.layerOrder);
+  k.order = std::uint64_t{Biased(item.order)} << 32;
+  k.material = 0;
+  if (item.queue >= kQueueTransparent) {
+    k.order |= FarFirst(item.distance);
+  } else {
+    k.material = reinterpret_cast<std::uintptr_t>(item.material);  // grouped: fewer changes
+  }
+  k.index = index;
+  return k;
+}
+
 struct Buffers {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<std::uint32_t> sortedIndices;
+  std::vector<SortKey> keys;
   std::vector<const DrawItem*> order;
 };
 
@@ -45,18 +88,6 @@ Buffers& B() {
     glBindVertexArray(0);
   }
   return b;
-}
-
-bool Before(const DrawItem* a, const DrawItem* b) {
-  if (a->queue != b->queue) return a->queue < b->queue;
-  if (a->layerOrder != b->layerOrder) return a->layerOrder < b->layerOrder;
-  if (a->order != b->order) return a->order < b->order;
-  if (a->queue >= kQueueTransparent) {
-    if (a->distance != b->distance) return a->distance > b->distance;  // far ones first
-  } else if (a->material != b->material) {
-    return a->material < b->material;  // opaque: group for fewer state changes
-  }
-  return a->sequence < b->sequence;
 }
 
 void ApplyBlend(BlendMode mode) {
@@ -114,12 +145,29 @@ GLuint TextureName(const MaterialTexture& t) {
   return gpu::TextureFor(std::get<std::shared_ptr<Texture>>(t));
 }
 
+// What is bound already in this render, so that neighbours asking for the same skip the calls.
+struct Bound {
+  GLuint program = 0;
+  bool blendSet = false;
+  BlendMode blend = BlendMode::Opaque;
+  GLuint matrixProgram = 0;  // the program whose "u_matrix" holds the view-projection
+  bool batchVao = false;
+};
+
 // Binds the program and every property the program has a uniform for. `mainTexture`, when set,
 // stands in for "_MainTex".
-void ApplyMaterial(const Material& m, const Shader& shader, GLuint mainTexture) {
-  glUseProgram(shader.program());
-  ApplyBlend(m.blend());
+void ApplyMaterial(const Material& m, const Shader& shader, GLuint mainTexture, Bound& bound) {
+  if (bound.program != shader.program()) {
+    glUseProgram(shader.program());
+    bound.program = shader.program();
+  }
+  if (!bound.blendSet || bound.blend != m.blend()) {
+    ApplyBlend(m.blend());
+    bound.blendSet = true;
+    bound.blend = m.blend();
+  }
   ApplyStencil(m);
+  if (m.HasProperty("u_matrix")) bound.matrixProgram = 0;  // set below, over the camera's
   int unit = 0;
   bool mainBound = false;
   for (const auto& [name, value] : m.properties()) {
@@ -222,9 +270,12 @@ SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
   }
   glDisable(GL_CULL_FACE);
 
+  b.keys.clear();
+  for (std::size_t i = 0; i < list.items.size(); ++i)
+    b.keys.push_back(KeyOf(list.items[i], static_cast<std::uint32_t>(i)));
+  std::sort(b.keys.begin(), b.keys.end());
   b.order.clear();
-  for (const DrawItem& item : list.items) b.order.push_back(&item);
-  std::sort(b.order.begin(), b.order.end(), Before);
+  for (const SortKey& k : b.keys) b.order.push_back(&list.items[k.index]);
 
   // Batched geometry in sorted order, so each batch is one range of the index buffer.
   b.sortedIndices.clear();
@@ -250,12 +301,13 @@ SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
   const Material* boundMaterial = nullptr;
   GLuint boundTexture = 0;
   const Shader* shader = nullptr;
+  Bound bound;
   for (std::size_t i = 0; i < b.order.size();) {
     const DrawItem* it = b.order[i];
     if (it->material != boundMaterial || it->texture != boundTexture) {
       shader = Shaders::ForDrawing(it->material->shader());
       if (!shader) return result;
-      ApplyMaterial(*it->material, *shader, it->texture);
+      ApplyMaterial(*it->material, *shader, it->texture, bound);
       boundMaterial = it->material;
       boundTexture = it->texture;
     }
@@ -263,6 +315,8 @@ SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
     if (it->mesh) {
       const Mat4 mvp = target.viewProj * it->model;
       glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(mvp));
+      bound.matrixProgram = 0;
+      bound.batchVao = false;  // the mesh binds its own
       if (it->mesh->BindForDrawing()) {
         std::size_t offset = 0, count = 0;
         it->mesh->SubMeshRange(it->subMesh, &offset, &count);
@@ -281,8 +335,14 @@ SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
     const std::uint32_t first = starts[i];
     const std::uint32_t last =
         end < b.order.size() ? starts[end] : static_cast<std::uint32_t>(b.sortedIndices.size());
-    glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(target.viewProj));
-    glBindVertexArray(b.vao);
+    if (bound.matrixProgram != bound.program) {
+      glUniformMatrix4fv(matrixLoc, 1, GL_FALSE, glm::value_ptr(target.viewProj));
+      bound.matrixProgram = bound.program;
+    }
+    if (!bound.batchVao) {
+      glBindVertexArray(b.vao);
+      bound.batchVao = true;
+    }
     if (last > first) {
       glDrawElements(
           GL_TRIANGLES, static_cast<GLsizei>(last - first), GL_UNSIGNED_INT,

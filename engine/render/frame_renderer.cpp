@@ -34,6 +34,7 @@ struct FrameState {
   std::vector<Shot> shots;
   RenderStats stats;
   DrawList list;
+  std::vector<Renderer*> candidates;     // of the camera render under way, before its hooks
   std::vector<const Camera*> rendering;  // cameras whose render is under way, outermost first
   void (*overlay)(bool) = nullptr;
   std::vector<std::pair<int, std::function<void()>>> overlays;
@@ -72,6 +73,7 @@ FrameState& S() {
 // Hooks of the behaviours on `object`; a failure is logged with the object and the frame goes on.
 template <class F>
 void ForBehaviours(SceneObject* object, const char* hook, F&& fn) {
+  if (!object->mayHaveRenderHooks()) return;
   std::vector<Ref<Behaviour>> targets;
   for (const auto& c : object->components()) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsActiveAndEnabled())
@@ -161,17 +163,26 @@ void FrameRenderer::RenderCamera(Camera& camera) {
   Ref<Camera> self(&camera);
   const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
   // Hooks first, all of them, so no script runs while the list holds materials and meshes (a
-  // hook may even render another camera).
-  std::vector<Ref<Renderer>> visible;
+  // hook may even render another camera). Without render hooks on any visible object none can
+  // run, so nothing moves or goes before the draws and the checks made here still hold.
+  std::vector<Renderer*>& candidates = s.candidates;
+  candidates.clear();
+  bool hooks = false;
   for (Renderer* r : EnabledRenderers()) {
-    if (r->CheckPlacement() && Visible(*r, camera, frustum)) visible.emplace_back(r);
+    if (!r->CheckPlacement() || !Visible(*r, camera, frustum)) continue;
+    candidates.push_back(r);
+    hooks = hooks || r->sceneObject()->mayHaveRenderHooks();
   }
-  for (auto& ref : visible) {
-    if (Renderer* r = ref.get(); r && self.usable())
-      ForBehaviours(r->sceneObject(), "OnBeforeRender",
-                    [&](Behaviour* b) { b->OnBeforeRender(&camera); });
+  std::vector<Ref<Renderer>> visible;
+  if (hooks) {
+    visible.assign(candidates.begin(), candidates.end());
+    for (auto& ref : visible) {
+      if (Renderer* r = ref.get(); r && self.usable())
+        ForBehaviours(r->sceneObject(), "OnBeforeRender",
+                      [&](Behaviour* b) { b->OnBeforeRender(&camera); });
+    }
+    if (!self.usable()) return;
   }
-  if (!self.usable()) return;
   const Rect px = camera.pixelRect();  // the hooks may have changed the camera
   if (px.width < 1 || px.height < 1) return;
   const Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
@@ -180,9 +191,13 @@ void FrameRenderer::RenderCamera(Camera& camera) {
   list.camera = &camera;
   list.cameraPosition = camera.transform()->position();
   list.cameraForward = camera.transform()->forward();
-  for (auto& ref : visible) {
-    Renderer* r = ref.get();
-    if (ref.usable() && r->IsActiveAndEnabled() && r->CheckPlacement()) r->Submit(list);
+  if (hooks) {
+    for (auto& ref : visible) {
+      Renderer* r = ref.get();
+      if (ref.usable() && r->IsActiveAndEnabled() && r->CheckPlacement()) r->Submit(list);
+    }
+  } else {
+    for (Renderer* r : candidates) r->Submit(list);
   }
 
   // Looked up after the hooks, which may change the camera's target.

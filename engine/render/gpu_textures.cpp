@@ -64,8 +64,9 @@ GLuint BlackTexture() {
 GLuint TextureFor(const std::shared_ptr<Texture>& texture) {
   if (!texture || texture->pixels().empty()) return WhiteTexture();
   Entry& e = S().entries[texture.get()];
-  // A texture made at the address of one that is gone starts a fresh copy.
-  if (e.texture.lock() != texture) {
+  // A texture made at the address of one that is gone starts a fresh copy. While the entry's
+  // texture lives it is the one at this address, so no lock is needed to tell.
+  if (e.texture.expired()) {
     e.texture = texture;
     e.revision = 0;
   }

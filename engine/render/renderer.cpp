@@ -70,7 +70,14 @@ DrawItem& DrawList::Add(const Renderer& renderer, const Material& material, Vec3
   DrawItem& item = items.emplace_back();
   item.material = &material;
   item.queue = material.renderQueue();
-  item.layerOrder = SortingLayers::OrderOf(renderer.sortingLayerName());
+  // Neighbours mostly share a layer: the last name's order is kept for the next.
+  const std::string& layer = renderer.sortingLayerName();
+  if (!layerKnown_ || layer != lastLayer_) {
+    lastLayer_ = layer;
+    lastLayerOrder_ = SortingLayers::OrderOf(layer);
+    layerKnown_ = true;
+  }
+  item.layerOrder = lastLayerOrder_;
   item.order = renderer.sortingOrder();
   item.distance = glm::dot(center - cameraPosition, cameraForward);
   item.sequence = static_cast<std::uint32_t>(items.size());
@@ -83,10 +90,19 @@ void DrawList::AddQuad(DrawItem& item, const Vec3 (&corners)[4], const Vec2 (&uv
   const auto base = static_cast<std::uint32_t>(vertices.size());
   const std::uint8_t r = ColorByte(color.r), g = ColorByte(color.g), b = ColorByte(color.b),
                      a = ColorByte(color.a);
-  for (int i = 0; i < 4; ++i) {
-    vertices.push_back({corners[i].x, corners[i].y, corners[i].z, r, g, b, a, uvs[i].x, uvs[i].y});
-  }
-  for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+  vertices.resize(base + 4);
+  BatchVertex* v = vertices.data() + base;
+  for (int i = 0; i < 4; ++i)
+    v[i] = {corners[i].x, corners[i].y, corners[i].z, r, g, b, a, uvs[i].x, uvs[i].y};
+  const std::size_t at = indices.size();
+  indices.resize(at + 6);
+  std::uint32_t* k = indices.data() + at;
+  k[0] = base;
+  k[1] = base + 1;
+  k[2] = base + 2;
+  k[3] = base;
+  k[4] = base + 2;
+  k[5] = base + 3;
   item.indexCount += 6;
 }
 

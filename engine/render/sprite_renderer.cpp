@@ -23,7 +23,7 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::Submit(DrawList& list) {
-  const auto mat = material();
+  const Material* mat = materials_.empty() ? nullptr : materials_.front().get();
   if (!sprite_ || !mat || !(sprite_->pixelsPerUnit > 0)) return;
   const Bounds local = localBounds();
   const Vec3 lo = local.min(), hi = local.max();

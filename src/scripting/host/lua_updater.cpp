@@ -1,20 +1,8 @@
 #include "src/scripting/host/lua_updater.h"
 
-#include <string>
-
-#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace mossbay {
-namespace {
-
-// A failure is logged with its prefix; the next frame calls again.
-void Report(const engine::LuaResult& r, const char* prefix) {
-  if (r.ok || r.disposed) return;
-  engine::Log::Error(std::string(prefix) + r.error + "\n" + r.traceback);
-}
-
-}  // namespace
 
 void LuaUpdater::OnInit(engine::LuaEnv& environment) {
   Bind(environment);
@@ -35,20 +23,18 @@ void LuaUpdater::OnDispose() {
   luaFixedUpdate = {};
 }
 
+// A failure is logged with its prefix; the next frame calls again. A missing global is skipped.
 void LuaUpdater::OnUpdate() {
-  if (!luaUpdate.valid()) return;
-  Report(luaUpdate.Invoke(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime()),
-         "luaUpdate err : ");
+  luaUpdate.CallFrame("luaUpdate err : ", engine::Time::DeltaTime(),
+                      engine::Time::UnscaledDeltaTime());
 }
 
 void LuaUpdater::OnLateUpdate() {
-  if (!luaLateUpdate.valid()) return;
-  Report(luaLateUpdate.Invoke(), "luaLateUpdate err : ");
+  luaLateUpdate.CallFrame("luaLateUpdate err : ");
 }
 
 void LuaUpdater::OnFixedStep() {
-  if (!luaFixedUpdate.valid()) return;
-  Report(luaFixedUpdate.Invoke(engine::Time::FixedDeltaTime()), "luaFixedUpdate err : ");
+  luaFixedUpdate.CallFrame("luaFixedUpdate err : ", engine::Time::FixedDeltaTime());
 }
 
 }  // namespace mossbay

@@ -7,7 +7,7 @@
 
 namespace mossbay {
 
-class LuaUpdater : public engine::Behaviour {
+class LuaUpdater final : public engine::Behaviour {
  public:
   // (deltaTime, unscaledDeltaTime), (), (fixedDeltaTime); invalid when the global is nil.
   engine::LuaFunction luaUpdate;

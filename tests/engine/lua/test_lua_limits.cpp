@@ -94,6 +94,9 @@ TEST_F(LuaLimits, MemoryPastTheLimitIsALuaError) {
   ExpectError("local t = {} for i = 1, 1e6 do t[i] = ('x'):rep(65536) .. i end",
               "not enough memory");
   ExpectError("local s = ('x'):rep(64 * 1024 * 1024)", "not enough memory");
+  Eval("function Grow() local s = ('x'):rep(64 * 1024 * 1024) end");
+  EXPECT_FALSE(env->GetFunction("Grow").CallFrame("frame: "));
+  EXPECT_TRUE(Logged("frame: not enough memory")) << "the per-frame call is protected";
   EXPECT_TRUE(
       EvalBool("return not pcall(function() local t = {} for i = 1, 1e8 do t[i] = i end "
                "end) and #('x'):rep(1000) == 1000"));
@@ -121,6 +124,8 @@ TEST_F(LuaLimits, EndlessLoopsEndAtTheBudget) {
   engine::LuaResult called = env->GetFunction("Spin").Call();
   EXPECT_FALSE(called.ok);
   EXPECT_NE(called.error.find("function 'Spin'"), std::string::npos) << called.error;
+  EXPECT_FALSE(env->GetFunction("Spin").CallFrame("frame: "));
+  EXPECT_TRUE(Logged("frame: test:1: time budget of 100 ms exceeded in function 'Spin'"));
 
   // Finalisers run with hooks off, so scripts get none: the collection cannot be held up.
   EXPECT_TRUE(

@@ -167,8 +167,9 @@ TEST_F(Cameras, MainCameraIsTheFirstEnabledTaggedMain) {
   (void)untagged;
 }
 
-// Camera hooks: behaviours on a drawn renderer's object hear OnBeforeRender once per camera,
-// those on the camera's object OnAfterRender; a throwing hook is logged and the frame goes on.
+// Camera hooks: behaviours on a drawn renderer's object hear OnBeforeRender once per camera (an
+// override inherited from a base included), those on the camera's object OnAfterRender; a
+// throwing hook is logged and the frame goes on.
 TEST_F(Cameras, BeforeAndAfterRenderHooks) {
   struct Listener : engine::Behaviour {
     std::vector<std::string>* calls = nullptr;
@@ -181,6 +182,7 @@ TEST_F(Cameras, BeforeAndAfterRenderHooks) {
       calls->push_back("after " + cam->sceneObject()->name());
     }
   };
+  struct Inherited : Listener {};
   std::vector<std::string> calls;
   auto* a = OrthoCamera({0, 0, 0, 1}, 0, "A");
   auto* b = OrthoCamera({0, 0, 0, 1}, 1, "B");
@@ -192,10 +194,12 @@ TEST_F(Cameras, BeforeAndAfterRenderHooks) {
   auto* hidden = Square(kRed, {0, 0, 0});
   hidden->sceneObject()->SetLayer(2);
   hidden->sceneObject()->AddComponent<Listener>()->calls = &calls;
+  Square(kRed, {0, 0, 0})->sceneObject()->AddComponent<Inherited>()->calls = &calls;
   b->cullingMask = 1;
   a->cullingMask = 1;
   auto shot = Frame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"before A", "after A", "before B"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"before A", "before A", "after A", "before B", "before B"}));
   EXPECT_TRUE(Logged("boom"));
   EXPECT_TRUE(Near(shot->GetPixel(16, 16), kRed));
 }
