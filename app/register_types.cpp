@@ -1,5 +1,7 @@
 #include "app/register_types.h"
 
+#include "engine/physics2d/physics2d.h"
+#include "engine/physics3d/physics3d.h"
 #include "engine/render/render_types.h"
 #include "src/bridge/qz_application.h"
 #include "src/content/catalogue/summary_server_setting.h"
@@ -26,6 +28,8 @@ void RegisterAppTypes() {
   RegisterTextureCacheTypes();
   RegisterImageDownloaderTypes();
   RegisterScriptingTypes();
+  engine::RegisterPhysics2DTypes();
+  engine::RegisterPhysics3DTypes();
 }
 
 }  // namespace mossbay

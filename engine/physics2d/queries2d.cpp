@@ -107,7 +107,14 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, flo
   if (!w || !phys2d::Finite(origin) || !phys2d::Finite(direction) || std::isnan(distance))
     return {};
   float len = glm::length(direction);
-  if (!(len > 0) || distance <= 0) return {};
+  if (!(len > 0)) {
+    // No direction (a camera looking straight along z, say): what lies under the origin.
+    std::vector<RaycastHit2D> under;
+    for (Collider2D* c : OverlapPointAll(origin, mask))
+      under.push_back({c, c->attachedRigidbody(), origin, Vec2(0), 0, 0});
+    return under;
+  }
+  if (distance <= 0) return {};
   direction /= len;
   distance = std::min(distance, kMaxDistance);
   struct Callback : b2RayCastCallback {

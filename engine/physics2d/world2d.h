@@ -84,7 +84,7 @@ class World2D : public b2ContactFilter, public b2ContactListener {
   void WriteBack();
   void Dispatch();
   void Send(std::size_t pair, int phase);  // 0 enter, 1 stay, 2 exit
-  void Reindex();
+  void RemovePair(std::size_t index);  // swaps the last pair into its place
   b2Body* NewBody(b2BodyType type, Vec2 position, float angle);
 
   // One touching pair of colliders, from Box2D's first begin to its last end (a polygon's
@@ -96,6 +96,7 @@ class World2D : public b2ContactFilter, public b2ContactListener {
     bool trigger = false;
     bool entered = false;  // its enter hooks ran
     bool ended = false;
+    bool done = false;  // its exit hooks ran: removed after the dispatch
   };
 
   std::unique_ptr<b2World> world_;
@@ -106,7 +107,13 @@ class World2D : public b2ContactFilter, public b2ContactListener {
   std::vector<Joint2D*> joints_;
   std::vector<Pair> pairs_;
   std::unordered_map<const b2Contact*, std::size_t> open_;  // pair of each touching contact
-  std::map<std::pair<const Collider2D*, const Collider2D*>, std::size_t> byColliders_;
+  struct KeyHash {
+    std::size_t operator()(const std::pair<const Collider2D*, const Collider2D*>& k) const {
+      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<const Collider2D*, const Collider2D*>, std::size_t, KeyHash>
+      byColliders_;
   std::vector<float> scratch_;  // a collider's settings, compared with those it was built from
   bool attachDirty_ = false;  // bodies came or went: colliders look for theirs again
   bool dispatching_ = false;

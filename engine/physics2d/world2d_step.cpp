@@ -304,14 +304,13 @@ void World2D::Send(std::size_t index, int phase) {
       rec = &record;
     }
     Ref<Rigidbody2D> body(rb);
-    if (toSelf) self->receivers_.Send(so, hook, other, rec);
-    if (toBody && body) body->receivers_.Send(bodyObject, hook, other, rec);
+    if (toSelf) self->receivers_.Send(self, so, hook, other, rec);
+    if (toBody && body) body->receivers_.Send(body.get(), bodyObject, hook, other, rec);
   }
 }
 
 void World2D::Dispatch() {
   dispatching_ = true;
-  bool removed = false;
   // Pairs are never added during the callbacks (only a step begins contacts), but hooks may
   // end some by destroying or disabling colliders: those get their exit here or next step.
   for (std::size_t i = 0; i < pairs_.size(); ++i) {
@@ -323,30 +322,23 @@ void World2D::Dispatch() {
     }
     if (pairs_[i].ended) {
       Send(i, 2);
-      pairs_[i].a.reset();  // marks it done
-      pairs_[i].b.reset();
-      removed = true;
+      pairs_[i].done = true;
     }
   }
   dispatching_ = false;
-  if (removed) Reindex();
+  for (std::size_t i = pairs_.size(); i-- > 0;) {
+    if (pairs_[i].done) RemovePair(i);
+  }
 }
 
-void World2D::Reindex() {
-  std::vector<Pair> kept;
-  kept.reserve(pairs_.size());
-  for (Pair& p : pairs_) {
-    if (!(p.ended && !p.a.live() && !p.b.live() && p.contacts.empty() && p.entered)) {
-      kept.push_back(std::move(p));
-    }
+void World2D::RemovePair(std::size_t index) {
+  std::size_t last = pairs_.size() - 1;
+  if (index != last) {
+    pairs_[index] = std::move(pairs_[last]);
+    for (b2Contact* c : pairs_[index].contacts) open_[c] = index;
+    if (!pairs_[index].ended) byColliders_[pairs_[index].key] = index;
   }
-  pairs_ = std::move(kept);
-  open_.clear();
-  byColliders_.clear();
-  for (std::size_t i = 0; i < pairs_.size(); ++i) {
-    for (b2Contact* c : pairs_[i].contacts) open_[c] = i;
-    if (!pairs_[i].ended) byColliders_[pairs_[i].key] = i;
-  }
+  pairs_.pop_back();
 }
 
 }  // namespace engine

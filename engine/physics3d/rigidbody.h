@@ -86,6 +86,7 @@ class Rigidbody : public Behaviour {
   Applied applied_;
   bool shapeDirty_ = true;
   bool inWorld_ = false;
+  bool asleep_ = false;  // asleep at its last write-back
   Vec3 com_{0};  // centre of mass in the object's space, as the body uses it
   std::uint32_t revision_ = 0;
   Vec3 lastPosition_{0};

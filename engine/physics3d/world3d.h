@@ -39,6 +39,9 @@ inline bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 }
 inline bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 btTransform Pose(Vec3 p, Quat q);
+// What the pair filter reads from a collision object without looking at its components: the
+// layer in user index 2, these bits in user index 3.
+enum ObjectBits : int { kTriggerBit = 1, kBodyBit = 2, kDynamicBit = 4 };
 // Which collider of a collision object a child index (compounds) names; null for none.
 Collider* ColliderOf(const btCollisionObject* o, int child);
 Rigidbody* BodyOf(const btCollisionObject* o);
@@ -53,6 +56,7 @@ class World3D : public btOverlapFilterCallback {
 
   btDiscreteDynamicsWorld& world() { return *world_; }
   Vec3 gravity{0, -9.81f, 0};
+  Vec3 appliedGravity_{0, -9.81f, 0};
   bool queriesHitTriggers = true;
 
   void Add(Rigidbody* rb);
@@ -84,6 +88,8 @@ class World3D : public btOverlapFilterCallback {
   void DropShape(Collider* c);
   void PlaceOwn(Collider* c);
   void WakeTouching(btCollisionObject* o);
+  void Mark(btCollisionObject* o, int layer, int bits);  // refilters its pairs on a change
+  void Refilter(btCollisionObject* o);
   void SyncJoint(Joint* j);
   void DropJoint(Joint* j);
   void WriteBack();
@@ -120,6 +126,7 @@ class World3D : public btOverlapFilterCallback {
   std::unordered_map<std::pair<const Collider*, const Collider*>, std::size_t, KeyHash> byKey_;
   std::uint64_t stepCount_ = 0;
   std::vector<float> scratch_;
+  unsigned matrixRevision_ = 0;
   bool attachDirty_ = false;
   bool dispatching_ = false;
   bool refusedLogged_ = false;

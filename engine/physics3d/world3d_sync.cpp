@@ -1,6 +1,7 @@
 // Bringing the Bullet world up to date with the bodies, colliders and transforms.
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -59,6 +60,14 @@ float DampingFor(float drag) {
 }  // namespace
 
 void World3D::Sync() {
+  if (Layers::MatrixRevision() != matrixRevision_) {
+    // Pairs found under the old matrix go; the broadphase finds them again under the new.
+    matrixRevision_ = Layers::MatrixRevision();
+    std::vector<btCollisionObject*> all;
+    for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
+      all.push_back(world_->getCollisionObjectArray()[i]);
+    for (btCollisionObject* o : all) Refilter(o);
+  }
   if (attachDirty_) {
     for (Collider* c : colliders_) c->attachDirty_ = true;
     attachDirty_ = false;
@@ -80,6 +89,8 @@ void World3D::SyncBody(Rigidbody* rb) {
       (!rb->automaticCenterOfMass && a.com != rb->centerOfMass)) {
     ApplySettings(rb);
   }
+  Mark(rb->body_, rb->sceneObject()->layer(),
+       phys3d::kBodyBit | (rb->isKinematic ? 0 : phys3d::kDynamicBit));
   Transform* t = rb->transform();
   if (t->revision() == rb->revision_) return;
   rb->revision_ = t->revision();
@@ -108,7 +119,7 @@ void World3D::ApplySettings(Rigidbody* rb) {
   b->setDamping(DampingFor(rb->drag), DampingFor(rb->angularDrag));
   if (rb->useGravity) {
     b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    b->setGravity(ToBt(gravity));
+    b->setGravity(ToBt(appliedGravity_));
   } else {
     b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b->setGravity(btVector3(0, 0, 0));
@@ -158,13 +169,23 @@ void World3D::RebuildBody(Rigidbody* rb) {
   if (!rb->automaticCenterOfMass && phys3d::Finite(rb->centerOfMass)) com = rb->centerOfMass;
   if (!phys3d::Finite(com)) com = Vec3(0);
   rb->com_ = com;
+  btCollisionShape* shape = &empty_;
   for (std::size_t i = 0; i < rb->colliders_.size(); ++i) {
     Collider* c = rb->colliders_[i];
     Mat4 child = glm::translate(Mat4(1), -com) * c->placed_ * glm::translate(Mat4(1), c->centre_);
     compound->addChildShape(FromMat(child), c->shape_);
     c->child_ = static_cast<int>(i);
+    shape = compound;
   }
-  b->setCollisionShape(rb->colliders_.empty() ? static_cast<btCollisionShape*>(&empty_) : compound);
+  // One collider placed at the centre of mass needs no compound around it (Bullet's compound
+  // pairs cost several times a plain pair).
+  if (rb->colliders_.size() == 1 &&
+      Near(glm::translate(Mat4(1), -com) * rb->colliders_[0]->placed_ *
+               glm::translate(Mat4(1), rb->colliders_[0]->centre_),
+           Mat4(1))) {
+    shape = rb->colliders_[0]->shape_;
+  }
+  b->setCollisionShape(shape);
   if (!rb->colliders_.empty()) {
     const auto& mat = rb->colliders_.front()->sharedMaterial;
     b->setFriction(mat && std::isfinite(mat->dynamicFriction) ? std::max(0.f, mat->dynamicFriction)
@@ -177,7 +198,7 @@ void World3D::RebuildBody(Rigidbody* rb) {
     b->setMassProps(0, btVector3(0, 0, 0));
   } else {
     btVector3 inertia(m, m, m);
-    if (!rb->colliders_.empty()) compound->calculateLocalInertia(m, inertia);
+    if (!rb->colliders_.empty()) shape->calculateLocalInertia(m, inertia);
     for (int i = 0; i < 3; ++i) {
       if (!std::isfinite(inertia[i]) || inertia[i] <= 0) inertia[i] = m * 1e-3f;
     }
@@ -194,6 +215,8 @@ void World3D::RebuildBody(Rigidbody* rb) {
     rb->lastRotation_ = q;
   }
   rb->revision_ = t->revision();
+  b->setUserIndex2(rb->sceneObject()->layer());
+  b->setUserIndex3(phys3d::kBodyBit | (rb->isKinematic ? 0 : phys3d::kDynamicBit));
   world_->addRigidBody(b, 1, -1);
   rb->inWorld_ = true;
   if (!rb->useGravity) b->setGravity(btVector3(0, 0, 0));
@@ -202,6 +225,10 @@ void World3D::RebuildBody(Rigidbody* rb) {
 
 void World3D::SyncCollider(Collider* c) {
   Transform* t = c->transform();
+  if (c->object_) {
+    Mark(c->object_, c->sceneObject()->layer(),
+         (c->isTrigger ? phys3d::kTriggerBit : 0) | (c->attached_ ? phys3d::kBodyBit : 0));
+  }
   scratch_.clear();
   c->AppendSettings(scratch_);
   bool rebuild = !SameBits(scratch_, c->built_);
@@ -295,6 +322,8 @@ void World3D::BuildShape(Collider* c, Rigidbody* rb) {
                                                           : 0.f);
   c->object_ = o;
   if (rb) rb->followers_.push_back(c);
+  o->setUserIndex2(c->sceneObject()->layer());
+  o->setUserIndex3((c->isTrigger ? phys3d::kTriggerBit : 0) | (rb ? phys3d::kBodyBit : 0));
   world_->addCollisionObject(o, 1, -1);
   PlaceOwn(c);
 }

@@ -57,7 +57,8 @@ TEST_F(Queries2D, RaysFindHitsInOrderWithinMasksAndLengths) {
       {"starting inside", {0, 0}, {1, 0}, inf, engine::kAllLayers, true, "Ball,Zone", 2.5f},
       {"an edge from above", {0, -1}, {0, -1}, inf, engine::kAllLayers, true, "Floor", 2.f},
       {"into the notch and on", {1.5f, 8}, {0, -1}, inf, engine::kAllLayers, true, "L,Floor", 2.f},
-      {"zero direction", {-5, 0}, {0, 0}, inf, engine::kAllLayers, true, "", 0},
+      {"no direction, nothing under it", {-5, 0}, {0, 0}, inf, engine::kAllLayers, true, "", 0},
+      {"no direction over the ball", {3, 0.2f}, {0, 0}, inf, engine::kAllLayers, true, "Ball", 0},
       {"NaN origin", {nan, 0}, {1, 0}, inf, engine::kAllLayers, true, "", 0},
       {"NaN distance", {-5, 0}, {1, 0}, nan, engine::kAllLayers, true, "", 0},
   };
