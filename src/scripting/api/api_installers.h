@@ -23,6 +23,7 @@ void InstallEngineServices(engine::LuaEnv& env);  // PreferenceStore, WebRequest
 void InstallRender(engine::LuaEnv& env);          // cameras, renderers, materials, meshes
 void InstallQZUtilsScene(engine::LuaEnv& env);    // scene helpers, screen capture
 void InstallGameUtils(engine::LuaEnv& env);       // GameUtils and its enumerations
+void InstallPhysics(engine::LuaEnv& env);         // bodies, colliders, queries, hit helpers
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

@@ -23,6 +23,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallRender(env);
   script_api::InstallQZUtilsScene(env);
   script_api::InstallGameUtils(env);
+  script_api::InstallPhysics(env);
 }
 
 }  // namespace mossbay
