@@ -123,3 +123,20 @@ TEST_F(Queries2D, BrokenShapesStayOutOfTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document with more colliders than the world holds: the rest stay out with one log line,
+// and the world still steps.
+TEST_F(Physics2DTest, TheWorldRefusesBodiesPastItsLimit) {
+  for (int i = 0; i < engine::Physics2D::kMaxBodies + 20; ++i) {
+    auto* o = engine::SceneObject::Create("Pebble");
+    o->transform()->SetPosition({float(i % 200) * 2, float(i / 200) * 2, 0});
+    o->AddComponent<engine::CircleCollider2D>();
+  }
+  Steps(2);
+  EXPECT_EQ(engine::Physics2D::BodyCount(), engine::Physics2D::kMaxBodies - 1);
+  EXPECT_EQ(CountLogged("bodies and colliders stay out"), 1);
+}
+
+}  // namespace
