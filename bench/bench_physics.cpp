@@ -175,18 +175,36 @@ void BM_BareBullet(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_EngineFixedStep2D)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(9)->UseManualTime();
-BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(9)->UseManualTime();
-BENCHMARK(BM_EngineFixedStep3D)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(9)->UseManualTime();
-BENCHMARK(BM_BareBullet)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(9)->UseManualTime();
+BENCHMARK(BM_EngineFixedStep2D)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(9)
+    ->UseManualTime();
+BENCHMARK(BM_BareBox2D)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(9)
+    ->UseManualTime();
+BENCHMARK(BM_EngineFixedStep3D)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(9)
+    ->UseManualTime();
+BENCHMARK(BM_BareBullet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(9)
+    ->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return benchsupport::RunWithRatios(
       argc, argv,
-      {{"BM_EngineFixedStep2D/iterations:2/repeats:9/manual_time", "BM_BareBox2D/iterations:2/repeats:9/manual_time",
+      {{"BM_EngineFixedStep2D/iterations:2/repeats:9/manual_time",
+        "BM_BareBox2D/iterations:2/repeats:9/manual_time",
         "engine fixed step / bare Box2D, 1,000 bodies into a pile", 1.15},
-       {"BM_EngineFixedStep3D/iterations:2/repeats:9/manual_time", "BM_BareBullet/iterations:2/repeats:9/manual_time",
+       {"BM_EngineFixedStep3D/iterations:2/repeats:9/manual_time",
+        "BM_BareBullet/iterations:2/repeats:9/manual_time",
         "engine fixed step / bare Bullet, 1,000 bodies into a pile", 1.15}});
 }

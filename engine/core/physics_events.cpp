@@ -41,18 +41,42 @@ void PhysicsReceivers::Send(Component* owner, SceneObject* object, PhysicsHook h
     if (!b || !b->IsActiveAndEnabled() || b->IsMarkedForDestroy()) continue;
     w.Guard(b, "physics callback", [&] {
       switch (hook) {
-        case PhysicsHook::TriggerEnter: b->OnTriggerEnter(other); break;
-        case PhysicsHook::TriggerStay: b->OnTriggerStay(other); break;
-        case PhysicsHook::TriggerExit: b->OnTriggerExit(other); break;
-        case PhysicsHook::CollisionEnter: b->OnCollisionEnter(c); break;
-        case PhysicsHook::CollisionStay: b->OnCollisionStay(c); break;
-        case PhysicsHook::CollisionExit: b->OnCollisionExit(c); break;
-        case PhysicsHook::TriggerEnter2D: b->OnTriggerEnter2D(other); break;
-        case PhysicsHook::TriggerStay2D: b->OnTriggerStay2D(other); break;
-        case PhysicsHook::TriggerExit2D: b->OnTriggerExit2D(other); break;
-        case PhysicsHook::CollisionEnter2D: b->OnCollisionEnter2D(c); break;
-        case PhysicsHook::CollisionStay2D: b->OnCollisionStay2D(c); break;
-        case PhysicsHook::CollisionExit2D: b->OnCollisionExit2D(c); break;
+        case PhysicsHook::TriggerEnter:
+          b->OnTriggerEnter(other);
+          break;
+        case PhysicsHook::TriggerStay:
+          b->OnTriggerStay(other);
+          break;
+        case PhysicsHook::TriggerExit:
+          b->OnTriggerExit(other);
+          break;
+        case PhysicsHook::CollisionEnter:
+          b->OnCollisionEnter(c);
+          break;
+        case PhysicsHook::CollisionStay:
+          b->OnCollisionStay(c);
+          break;
+        case PhysicsHook::CollisionExit:
+          b->OnCollisionExit(c);
+          break;
+        case PhysicsHook::TriggerEnter2D:
+          b->OnTriggerEnter2D(other);
+          break;
+        case PhysicsHook::TriggerStay2D:
+          b->OnTriggerStay2D(other);
+          break;
+        case PhysicsHook::TriggerExit2D:
+          b->OnTriggerExit2D(other);
+          break;
+        case PhysicsHook::CollisionEnter2D:
+          b->OnCollisionEnter2D(c);
+          break;
+        case PhysicsHook::CollisionStay2D:
+          b->OnCollisionStay2D(c);
+          break;
+        case PhysicsHook::CollisionExit2D:
+          b->OnCollisionExit2D(c);
+          break;
       }
     });
     if (!keeper || !alive || object->IsMarkedForDestroy()) return;

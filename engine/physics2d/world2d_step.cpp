@@ -20,7 +20,9 @@ Mat4 PoseOf(Vec2 p, float angle) {
   return glm::rotate(glm::translate(Mat4(1), Vec3(p.x, p.y, 0)), angle, Vec3(0, 0, 1));
 }
 
-Vec2 Apply(const Mat4& m, Vec2 p) { return Vec2(m * Vec4(p.x, p.y, 0, 1)); }
+Vec2 Apply(const Mat4& m, Vec2 p) {
+  return Vec2(m * Vec4(p.x, p.y, 0, 1));
+}
 
 }  // namespace
 
@@ -65,10 +67,9 @@ void World2D::BuildShape(Collider2D* c, Rigidbody2D* rb) {
   switch (spec.kind) {
     case Collider2D::ShapeSpec::Box: {
       Vec2 h = spec.points.empty() ? Vec2(0) : spec.points[0];
-      std::vector<Vec2> corners{Apply(basis, off + Vec2(-h.x, -h.y)),
-                                Apply(basis, off + Vec2(h.x, -h.y)),
-                                Apply(basis, off + Vec2(h.x, h.y)),
-                                Apply(basis, off + Vec2(-h.x, h.y))};
+      std::vector<Vec2> corners{
+          Apply(basis, off + Vec2(-h.x, -h.y)), Apply(basis, off + Vec2(h.x, -h.y)),
+          Apply(basis, off + Vec2(h.x, h.y)), Apply(basis, off + Vec2(-h.x, h.y))};
       if (phys2d::UsableConvex(corners)) polygons.push_back(std::move(corners));
       break;
     }
@@ -98,9 +99,10 @@ void World2D::BuildShape(Collider2D* c, Rigidbody2D* rb) {
     }
   }
   if (polygons.empty() && edges.empty() && !haveCircle) {
-    Log::Warning("Physics2D: a collider has no usable shape (zero, broken or degenerate size); "
-                 "it stays out of the world",
-                 c->sceneObject());
+    Log::Warning(
+        "Physics2D: a collider has no usable shape (zero, broken or degenerate size); "
+        "it stays out of the world",
+        c->sceneObject());
     return;
   }
   if (!rb) {
@@ -147,18 +149,19 @@ void World2D::SyncJoint(Joint2D* j) {
     return;
   }
   std::vector<float> settings = j->Settings();
-  settings.insert(settings.end(), {j->anchor.x, j->anchor.y, j->connectedAnchor.x,
-                                   j->connectedAnchor.y, float(j->autoConfigureConnectedAnchor),
-                                   float(j->enableCollision)});
-  if (j->joint_ && j->builtA_ == a && j->builtB_ == b && phys2d::SameBits(settings, j->built_)) return;
+  settings.insert(settings.end(),
+                  {j->anchor.x, j->anchor.y, j->connectedAnchor.x, j->connectedAnchor.y,
+                   float(j->autoConfigureConnectedAnchor), float(j->enableCollision)});
+  if (j->joint_ && j->builtA_ == a && j->builtB_ == b && phys2d::SameBits(settings, j->built_))
+    return;
   DropJoint(j);
   j->joint_ = j->Build(*world_, a, b);
   j->builtA_ = a;
   j->builtB_ = b;
   j->built_ = j->Settings();
-  j->built_.insert(j->built_.end(), {j->anchor.x, j->anchor.y, j->connectedAnchor.x,
-                                     j->connectedAnchor.y, float(j->autoConfigureConnectedAnchor),
-                                     float(j->enableCollision)});
+  j->built_.insert(j->built_.end(),
+                   {j->anchor.x, j->anchor.y, j->connectedAnchor.x, j->connectedAnchor.y,
+                    float(j->autoConfigureConnectedAnchor), float(j->enableCollision)});
   if (j->joint_) j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
 }
 
@@ -264,12 +267,10 @@ void World2D::EndContact(b2Contact* contact) {
 }
 
 void World2D::Send(std::size_t index, int phase) {
-  static constexpr PhysicsHook kTrigger[3] = {PhysicsHook::TriggerEnter2D,
-                                              PhysicsHook::TriggerStay2D,
-                                              PhysicsHook::TriggerExit2D};
-  static constexpr PhysicsHook kCollision[3] = {PhysicsHook::CollisionEnter2D,
-                                                PhysicsHook::CollisionStay2D,
-                                                PhysicsHook::CollisionExit2D};
+  static constexpr PhysicsHook kTrigger[3] = {
+      PhysicsHook::TriggerEnter2D, PhysicsHook::TriggerStay2D, PhysicsHook::TriggerExit2D};
+  static constexpr PhysicsHook kCollision[3] = {
+      PhysicsHook::CollisionEnter2D, PhysicsHook::CollisionStay2D, PhysicsHook::CollisionExit2D};
   for (int side = 0; side < 2; ++side) {
     // Re-read each time: a hook may have destroyed either collider.
     Pair& p = pairs_[index];

@@ -10,7 +10,9 @@
 namespace engine {
 namespace phys3d {
 
-btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform Pose(Vec3 p, Quat q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
 
 Collider* ColliderOf(const btCollisionObject* o, int child) {
   if (!o) return nullptr;
@@ -50,7 +52,9 @@ World3D& World3D::Get() {
   return *w;
 }
 
-World3D* World3D::IfMade() { return Instance().get(); }
+World3D* World3D::IfMade() {
+  return Instance().get();
+}
 
 World3D::World3D()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -258,7 +262,8 @@ bool World3D::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* 
       if (o->getUserIndex() == 0) {
         out.push_back(static_cast<Collider*>(o->getUserPointer()));
       } else {
-        for (Collider* c : static_cast<Rigidbody*>(o->getUserPointer())->colliders_) out.push_back(c);
+        for (Collider* c : static_cast<Rigidbody*>(o->getUserPointer())->colliders_)
+          out.push_back(c);
       }
       return out;
     };

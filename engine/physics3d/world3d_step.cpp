@@ -48,7 +48,8 @@ void World3D::SyncJoint(Joint* j) {
                        float(j->autoConfigureConnectedAnchor), float(j->enableCollision)});
     return s;
   };
-  if (j->constraint_ && j->builtA_ == a && j->builtB_ == b && phys3d::SameBits(settings(), j->built_))
+  if (j->constraint_ && j->builtA_ == a && j->builtB_ == b &&
+      phys3d::SameBits(settings(), j->built_))
     return;
   DropJoint(j);
   Vec3 worldA = j->transform()->TransformPoint(j->anchor);
@@ -112,7 +113,9 @@ btTypedConstraint* FixedJoint::Build(btRigidBody& a, btRigidBody* b, const Mat4&
   return new btFixedConstraint(a, other, FromMat(frameA), FromMat(frameB));
 }
 
-std::vector<float> FixedJoint::Settings() const { return {}; }
+std::vector<float> FixedJoint::Settings() const {
+  return {};
+}
 
 // --- the step ------------------------------------------------------------------------------
 
@@ -136,8 +139,8 @@ void World3D::WriteBack() {
     // A body asleep since its last write-back has not moved.
     if (!b->isActive() && rb->asleep_ && rb->transform()->revision() == rb->revision_) continue;
     rb->asleep_ = !b->isActive();
-    btTransform pose = b->getCenterOfMassTransform() *
-                       btTransform(btQuaternion::getIdentity(), ToBt(-rb->com_));
+    btTransform pose =
+        b->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rb->com_));
     Vec3 p = FromBt(pose.getOrigin());
     Quat q = phys3d::FromBt(pose.getRotation());
     Transform* t = rb->transform();
@@ -168,7 +171,8 @@ void World3D::ScanContacts() {
     auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
     if (rb->receivers_.Any(rb->sceneObject())) return true;
     for (Collider* c : rb->colliders_) {
-      if (c->sceneObject() != rb->sceneObject() && c->receivers().Any(c->sceneObject())) return true;
+      if (c->sceneObject() != rb->sceneObject() && c->receivers().Any(c->sceneObject()))
+        return true;
     }
     return false;
   };

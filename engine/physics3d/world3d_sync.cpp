@@ -140,8 +140,13 @@ void World3D::ApplySettings(Rigidbody* rb) {
       b->forceActivationState(ACTIVE_TAG);
     }
   }
-  rb->applied_ = {rb->mass,         rb->drag, rb->angularDrag, int(rb->useGravity),
-                  int(rb->isKinematic), rb->constraints, int(rb->automaticCenterOfMass),
+  rb->applied_ = {rb->mass,
+                  rb->drag,
+                  rb->angularDrag,
+                  int(rb->useGravity),
+                  int(rb->isKinematic),
+                  rb->constraints,
+                  int(rb->automaticCenterOfMass),
                   rb->centerOfMass};
   rb->shapeDirty_ = true;
   b->activate(true);
@@ -241,8 +246,7 @@ void World3D::SyncCollider(Collider* c) {
         rebuild = true;
       } else if (c->object_) {
         PlaceOwn(c);
-      } else if (c->shape_ && rb &&
-                 !Near(RelativePose(rb->transform(), t), c->placed_)) {
+      } else if (c->shape_ && rb && !Near(RelativePose(rb->transform(), t), c->placed_)) {
         rebuild = true;  // moved against its body
       }
     }
@@ -288,9 +292,10 @@ void World3D::BuildShape(Collider* c, Rigidbody* rb) {
   c->shape_ = phys3d::Finite(c->scale_) ? c->MakeShape(c->scale_, &centre) : nullptr;
   c->centre_ = centre;
   if (!c->shape_) {
-    Log::Warning("Physics: a collider has no usable shape (zero, broken or degenerate size or "
-                 "mesh); it stays out of the world",
-                 c->sceneObject());
+    Log::Warning(
+        "Physics: a collider has no usable shape (zero, broken or degenerate size or "
+        "mesh); it stays out of the world",
+        c->sceneObject());
     c->attached_ = rb;
     return;
   }
@@ -335,8 +340,8 @@ void World3D::DropShape(Collider* c) {
     delete c->object_;
     c->object_ = nullptr;
     if (rb) std::erase(rb->followers_, c);
-  } else if (rb && std::find(rb->colliders_.begin(), rb->colliders_.end(), c) !=
-                       rb->colliders_.end()) {
+  } else if (rb &&
+             std::find(rb->colliders_.begin(), rb->colliders_.end(), c) != rb->colliders_.end()) {
     std::erase(rb->colliders_, c);
     RebuildBody(rb);  // the compound must not keep the shape about to go
   }

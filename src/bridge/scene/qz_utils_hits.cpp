@@ -63,8 +63,8 @@ bool ScreenPointRaycastClosestPoint(engine::Vec3 screenPoint, engine::RaycastHit
   if (hit) *hit = {};
   if (!camera) camera = engine::Camera::Main();
   if (!camera) return false;
-  auto all = engine::Physics::RaycastAll(camera->ScreenPointToRay(screenPoint), distance,
-                                         layerMask);
+  auto all =
+      engine::Physics::RaycastAll(camera->ScreenPointToRay(screenPoint), distance, layerMask);
   if (all.empty()) return false;
   const engine::RaycastHit* best = &all.front();
   for (const auto& h : all) {
@@ -84,7 +84,8 @@ engine::MeshCollider* CombineMeshCollidersToTarget(engine::SceneObject* target,
     if (const auto& mesh = c->sharedMesh) {
       const engine::Mat4 m = toTarget * c->transform()->localToWorld();
       const int base = static_cast<int>(vertices.size());
-      for (const engine::Vec3& v : mesh->vertices()) vertices.push_back(engine::Vec3(m * engine::Vec4(v, 1)));
+      for (const engine::Vec3& v : mesh->vertices())
+        vertices.push_back(engine::Vec3(m * engine::Vec4(v, 1)));
       for (int i : mesh->triangles()) indices.push_back(base + i);
     }
     engine::SceneObject* owner = c->sceneObject();

@@ -75,7 +75,9 @@ int PushHits(lua_State* L, const std::vector<H>& hits, P push) {
   return 1;
 }
 
-float Distance(lua_State* L, int i, float fallback) { return Opt<float>(L, i, fallback); }
+float Distance(lua_State* L, int i, float fallback) {
+  return Opt<float>(L, i, fallback);
+}
 
 void InstallPhysics2D(engine::LuaEnv& env) {
   using engine::Physics2D;
@@ -93,9 +95,9 @@ void InstallPhysics2D(engine::LuaEnv& env) {
       .Function(
           "OverlapCircle",
           [](lua_State* L) -> int {
-            return Push(L, static_cast<engine::Component*>(Physics2D::OverlapCircle(
-                               Arg<Vec2>(L, 1), Arg<float>(L, 2),
-                               Opt<int>(L, 3, engine::kAllLayers))));
+            return Push(
+                L, static_cast<engine::Component*>(Physics2D::OverlapCircle(
+                       Arg<Vec2>(L, 1), Arg<float>(L, 2), Opt<int>(L, 3, engine::kAllLayers))));
           },
           engine::LuaSig("(center: Vec2, radius: number, layerMask?: integer) -> Collider2D?"))
       .Function(
@@ -141,9 +143,11 @@ void InstallPhysics2D(engine::LuaEnv& env) {
           "isKinematic", [](Rigidbody2D* r) { return r->isKinematic(); },
           [](Rigidbody2D* r, bool v) { r->SetKinematic(v); })
       .Property(
-          "mass", [](Rigidbody2D* r) { return r->mass; }, [](Rigidbody2D* r, float v) { r->mass = v; })
+          "mass", [](Rigidbody2D* r) { return r->mass; },
+          [](Rigidbody2D* r, float v) { r->mass = v; })
       .Property(
-          "drag", [](Rigidbody2D* r) { return r->drag; }, [](Rigidbody2D* r, float v) { r->drag = v; })
+          "drag", [](Rigidbody2D* r) { return r->drag; },
+          [](Rigidbody2D* r, float v) { r->drag = v; })
       .Property(
           "angularDrag", [](Rigidbody2D* r) { return r->angularDrag; },
           [](Rigidbody2D* r, float v) { r->angularDrag = v; })
@@ -191,8 +195,8 @@ void InstallPhysics2D(engine::LuaEnv& env) {
       .Property(
           "attachedRigidbody",
           [](lua_State* L) -> int {
-            return Push(L, static_cast<engine::Component*>(
-                               Arg<Collider2D*>(L, 1)->attachedRigidbody()));
+            return Push(
+                L, static_cast<engine::Component*>(Arg<Collider2D*>(L, 1)->attachedRigidbody()));
           },
           engine::LuaSig("Rigidbody2D?"))
       .Method("OverlapPoint", [](Collider2D* c, Vec2 p) { return c->OverlapPoint(p); });
@@ -236,11 +240,11 @@ void InstallPhysics3D(engine::LuaEnv& env) {
       .Function(
           "RaycastAll",
           [](lua_State* L) -> int {
-            return PushHits(L,
-                            Physics::RaycastAll(Arg<engine::Ray>(L, 1),
-                                                Distance(L, 2, Physics::kMaxDistance),
-                                                Opt<int>(L, 3, Physics::kDefaultRaycastLayers)),
-                            PushHit);
+            return PushHits(
+                L,
+                Physics::RaycastAll(Arg<engine::Ray>(L, 1), Distance(L, 2, Physics::kMaxDistance),
+                                    Opt<int>(L, 3, Physics::kDefaultRaycastLayers)),
+                PushHit);
           },
           engine::LuaSig("(ray: Ray, maxDistance?: number, layerMask?: integer) -> RaycastHit[]"))
       .Function(
@@ -292,10 +296,8 @@ void InstallPhysics3D(engine::LuaEnv& env) {
       .Property("position", [](Rigidbody* r) { return r->position(); })
       .Property("worldCenterOfMass", [](Rigidbody* r) { return r->worldCenterOfMass(); })
       .Method("ResetCenterOfMass", [](Rigidbody* r) { r->ResetCenterOfMass(); })
-      .Method("AddForce",
-              [](Rigidbody* r, Vec3 f, int mode) {
-                r->AddForce(f, static_cast<engine::ForceMode>(mode));
-              })
+      .Method("AddForce", [](Rigidbody* r, Vec3 f,
+                             int mode) { r->AddForce(f, static_cast<engine::ForceMode>(mode)); })
       .Method("AddRelativeForce",
               [](Rigidbody* r, Vec3 f, int mode) {
                 r->AddRelativeForce(f, static_cast<engine::ForceMode>(mode));
@@ -304,10 +306,8 @@ void InstallPhysics3D(engine::LuaEnv& env) {
               [](Rigidbody* r, Vec3 f, Vec3 at, int mode) {
                 r->AddForceAtPosition(f, at, static_cast<engine::ForceMode>(mode));
               })
-      .Method("AddTorque",
-              [](Rigidbody* r, Vec3 t, int mode) {
-                r->AddTorque(t, static_cast<engine::ForceMode>(mode));
-              })
+      .Method("AddTorque", [](Rigidbody* r, Vec3 t,
+                              int mode) { r->AddTorque(t, static_cast<engine::ForceMode>(mode)); })
       .Method("GetPointVelocity", [](Rigidbody* r, Vec3 p) { return r->GetPointVelocity(p); })
       .Method("MovePosition", [](Rigidbody* r, Vec3 p) { r->MovePosition(p); })
       .Method("MoveRotation", [](Rigidbody* r, engine::Quat q) { r->MoveRotation(q); })
@@ -323,8 +323,8 @@ void InstallPhysics3D(engine::LuaEnv& env) {
       .Property(
           "attachedRigidbody",
           [](lua_State* L) -> int {
-            return Push(L, static_cast<engine::Component*>(
-                               Arg<Collider*>(L, 1)->attachedRigidbody()));
+            return Push(L,
+                        static_cast<engine::Component*>(Arg<Collider*>(L, 1)->attachedRigidbody()));
           },
           engine::LuaSig("Rigidbody?"))
       .Property("bounds", [](Collider* c) { return c->bounds(); });
@@ -442,9 +442,9 @@ void InstallHelpers(engine::LuaEnv& env) {
           [](lua_State* L) -> int {
             auto* target = Arg<SceneObject*>(L, 1);
             if (lua_type(L, 3) == LUA_TSTRING) {
-              return Push(L, G::RayCastHit2D(target, Arg<SceneObject*>(L, 2), Arg<std::string>(L, 3),
-                                             Opt<float>(L, 4, 1000),
-                                             Opt<engine::Camera*>(L, 5, nullptr)));
+              return Push(
+                  L, G::RayCastHit2D(target, Arg<SceneObject*>(L, 2), Arg<std::string>(L, 3),
+                                     Opt<float>(L, 4, 1000), Opt<engine::Camera*>(L, 5, nullptr)));
             }
             auto* camera = Opt<engine::Camera*>(L, 3, nullptr);
             if (lua_istable(L, 2)) return Push(L, G::RayCastHit2D(target, Arg<Vec3>(L, 2), camera));

@@ -35,7 +35,8 @@ engine::Vec3 GetBoxColliderSize(const engine::SceneObject* go, bool mulScale, bo
   engine::Vec3 size;
   if (is2D) {
     auto* box = go->GetComponent<engine::BoxCollider2D>();
-    if (!box) throw std::runtime_error("GetBoxColliderSize: " + go->name() + " has no BoxCollider2D");
+    if (!box)
+      throw std::runtime_error("GetBoxColliderSize: " + go->name() + " has no BoxCollider2D");
     size = engine::Vec3(box->size, 0);
   } else {
     auto* box = go->GetComponent<engine::BoxCollider>();

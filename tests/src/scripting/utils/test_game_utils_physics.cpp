@@ -56,8 +56,8 @@ class PickingTest : public testing_support::EngineTest {
 TEST_F(PickingTest, BestHitRanksByRaysThenDistance) {
   auto* viewer = SceneObject::Create("Viewer");
   // The grid of spacing 1 around the viewer: x and y in {-1, 0, 1}.
-  auto* near3 = Box("Near3", 0.5f, -1.5f, 1.5f, 1.5f, 4);    // the x = 1 column: 3 rays
-  auto* far4 = Box("Far4", -1.5f, -0.5f, 0.5f, 1.5f, 9);     // 4 rays
+  auto* near3 = Box("Near3", 0.5f, -1.5f, 1.5f, 1.5f, 4);  // the x = 1 column: 3 rays
+  auto* far4 = Box("Far4", -1.5f, -0.5f, 0.5f, 1.5f, 9);   // 4 rays
   auto* missed = Box("Missed", 5, 3, 6, 4, 2);
   EXPECT_EQ(GameUtils::UtilRaycastHitBest2D({near3, far4, missed}, viewer, 1, 1), far4);
   EXPECT_EQ(GameUtils::UtilRaycastHitBest2D({missed}, viewer, 1, 1), nullptr);
