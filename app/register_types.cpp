@@ -1,6 +1,8 @@
 #include "app/register_types.h"
 
 #include "engine/animation/animation_types.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/physics3d/physics3d.h"
 #include "engine/render/render_types.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/ui_types.h"
@@ -50,6 +52,8 @@ void RegisterAppTypes() {
   RegisterRelayTypes();
   RegisterWidgetTypes();
   RegisterScreenAdaptationTypes();
+  engine::RegisterPhysics2DTypes();
+  engine::RegisterPhysics3DTypes();
 }
 
 }  // namespace mossbay

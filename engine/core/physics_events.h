@@ -50,7 +50,9 @@ class PhysicsReceivers {
   bool Any(SceneObject* object);
   // Calls the hook on every receiver that is live, enabled and not marked for destruction. A
   // failure thrown by a hook is logged with the object's name and the others still run.
-  void Send(SceneObject* object, PhysicsHook hook, Component* other, const Collision* collision);
+  // `owner` holds this cache: once a hook destroyed it (or the object), the rest are skipped.
+  void Send(Component* owner, SceneObject* object, PhysicsHook hook, Component* other,
+            const Collision* collision);
 
  private:
   void Refresh(SceneObject* object);

@@ -11,12 +11,18 @@ std::shared_ptr<PhysicsMaterial2D> PhysicsMaterial2D::Create(float friction, flo
   return m;
 }
 
-void Collider2D::OnEnable() { World2D::Get().Add(this); }
+void Collider2D::OnEnable() {
+  World2D::Get().Add(this);
+}
 void Collider2D::OnDisable() {
   if (World2D* w = World2D::IfMade()) w->Remove(this);
 }
-void Collider2D::OnDestroy() { OnDisable(); }
-Collider2D::~Collider2D() { OnDisable(); }
+void Collider2D::OnDestroy() {
+  OnDisable();
+}
+Collider2D::~Collider2D() {
+  OnDisable();
+}
 
 bool Collider2D::OverlapPoint(Vec2 point) const {
   World2D* w = World2D::IfMade();
@@ -54,7 +60,9 @@ Collider2D::ShapeSpec CircleCollider2D::Spec() const {
   s.radius = radius;
   return s;
 }
-void CircleCollider2D::AppendShape(std::vector<float>& out) const { out.push_back(radius); }
+void CircleCollider2D::AppendShape(std::vector<float>& out) const {
+  out.push_back(radius);
+}
 
 Collider2D::ShapeSpec PolygonCollider2D::Spec() const {
   ShapeSpec s;

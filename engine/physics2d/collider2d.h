@@ -69,8 +69,8 @@ class Collider2D : public Behaviour {
   std::uint32_t revision_ = 0;
   int layer_ = -1;
   unsigned matrixRevision_ = 0;
-  Mat4 placed_{1};       // collider space to body space when the shape was built
-  Vec3 scale_{1};        // lossy scale when the shape was built
+  Mat4 placed_{1};            // collider space to body space when the shape was built
+  Vec3 scale_{1};             // lossy scale when the shape was built
   std::vector<float> built_;  // the settings the shape was built from
   PhysicsReceivers receivers_;
 };

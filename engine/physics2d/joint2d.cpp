@@ -13,8 +13,12 @@ namespace {
 
 constexpr float kRadians = glm::pi<float>() / 180.f;
 
-float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-b2Vec2 FiniteOr(Vec2 v) { return phys2d::Finite(v) ? ToB2(v) : b2Vec2(0, 0); }
+float FiniteOr(float v, float fallback) {
+  return std::isfinite(v) ? v : fallback;
+}
+b2Vec2 FiniteOr(Vec2 v) {
+  return phys2d::Finite(v) ? ToB2(v) : b2Vec2(0, 0);
+}
 
 // Fills the common part of a definition; the connected anchor comes from the anchor's world
 // place when asked to configure itself.
@@ -37,12 +41,18 @@ float AnchorDistance(b2Body* a, b2Body* b, const b2Vec2& la, const b2Vec2& lb) {
 
 }  // namespace
 
-void Joint2D::OnEnable() { World2D::Get().Add(this); }
+void Joint2D::OnEnable() {
+  World2D::Get().Add(this);
+}
 void Joint2D::OnDisable() {
   if (World2D* w = World2D::IfMade()) w->Remove(this);
 }
-void Joint2D::OnDestroy() { OnDisable(); }
-Joint2D::~Joint2D() { OnDisable(); }
+void Joint2D::OnDestroy() {
+  OnDisable();
+}
+Joint2D::~Joint2D() {
+  OnDisable();
+}
 
 b2Joint* SpringJoint2D::Build(b2World& world, b2Body* a, b2Body* b) {
   b2DistanceJointDef def;
@@ -53,8 +63,8 @@ b2Joint* SpringJoint2D::Build(b2World& world, b2Body* a, b2Body* b) {
   if (hz > 0) {
     def.minLength = 0;
     def.maxLength = FLT_MAX;
-    b2LinearStiffness(def.stiffness, def.damping, hz, std::max(0.f, FiniteOr(dampingRatio, 0)),
-                      a, b);
+    b2LinearStiffness(def.stiffness, def.damping, hz, std::max(0.f, FiniteOr(dampingRatio, 0)), a,
+                      b);
   } else {
     def.minLength = def.maxLength = def.length;
   }
@@ -108,12 +118,14 @@ b2Joint* FixedJoint2D::Build(b2World& world, b2Body* a, b2Body* b) {
   def.referenceAngle = b->GetAngle() - a->GetAngle();
   float hz = std::max(0.f, FiniteOr(frequency, 0));
   if (hz > 0) {
-    b2AngularStiffness(def.stiffness, def.damping, hz, std::max(0.f, FiniteOr(dampingRatio, 0)),
-                       a, b);
+    b2AngularStiffness(def.stiffness, def.damping, hz, std::max(0.f, FiniteOr(dampingRatio, 0)), a,
+                       b);
   }
   return world.CreateJoint(&def);
 }
 
-std::vector<float> FixedJoint2D::Settings() const { return {frequency, dampingRatio}; }
+std::vector<float> FixedJoint2D::Settings() const {
+  return {frequency, dampingRatio};
+}
 
 }  // namespace engine

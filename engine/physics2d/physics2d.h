@@ -46,7 +46,8 @@ class Physics2D {
   // Nearest hit along the ray; a ray starting inside a collider does not report that one.
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kMaxDistance,
                               int layerMask = kAllLayers);
-  // Every hit along the ray, nearest first.
+  // Every hit along the ray, nearest first. A ray without direction answers the colliders
+  // under its origin (at distance 0), so a camera ray along z picks what it points at.
   static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction,
                                               float distance = kMaxDistance,
                                               int layerMask = kAllLayers);

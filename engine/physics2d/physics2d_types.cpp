@@ -24,8 +24,9 @@ void RegisterPhysics2DTypes() {
       .Field("isTrigger", &Collider2D::isTrigger)
       .Field("offset", &Collider2D::offset)
       .Field("sharedMaterial", &Collider2D::sharedMaterial);
-  Types::Register<BoxCollider2D>("BoxCollider2D").Base<Collider2D>().Field("size",
-                                                                           &BoxCollider2D::size);
+  Types::Register<BoxCollider2D>("BoxCollider2D")
+      .Base<Collider2D>()
+      .Field("size", &BoxCollider2D::size);
   Types::Register<CircleCollider2D>("CircleCollider2D")
       .Base<Collider2D>()
       .Field("radius", &CircleCollider2D::radius);

@@ -49,14 +49,24 @@ World2D* Synced() {
 
 }  // namespace
 
-Vec2 Physics2D::Gravity() { return World2D::Get().gravity; }
+Vec2 Physics2D::Gravity() {
+  return World2D::Get().gravity;
+}
 void Physics2D::SetGravity(Vec2 g) {
   if (phys2d::Finite(g)) World2D::Get().gravity = g;
 }
-bool Physics2D::QueriesHitTriggers() { return World2D::Get().queriesHitTriggers; }
-void Physics2D::SetQueriesHitTriggers(bool hit) { World2D::Get().queriesHitTriggers = hit; }
-void Physics2D::SyncTransforms() { Synced(); }
-void Physics2D::Simulate(float dt) { World2D::Get().Step(dt); }
+bool Physics2D::QueriesHitTriggers() {
+  return World2D::Get().queriesHitTriggers;
+}
+void Physics2D::SetQueriesHitTriggers(bool hit) {
+  World2D::Get().queriesHitTriggers = hit;
+}
+void Physics2D::SyncTransforms() {
+  Synced();
+}
+void Physics2D::Simulate(float dt) {
+  World2D::Get().Step(dt);
+}
 int Physics2D::BodyCount() {
   World2D* w = World2D::IfMade();
   return w ? w->BodyCount() - 1 : 0;  // less the world's own anchor
@@ -107,7 +117,14 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, flo
   if (!w || !phys2d::Finite(origin) || !phys2d::Finite(direction) || std::isnan(distance))
     return {};
   float len = glm::length(direction);
-  if (!(len > 0) || distance <= 0) return {};
+  if (!(len > 0)) {
+    // No direction (a camera looking straight along z, say): what lies under the origin.
+    std::vector<RaycastHit2D> under;
+    for (Collider2D* c : OverlapPointAll(origin, mask))
+      under.push_back({c, c->attachedRigidbody(), origin, Vec2(0), 0, 0});
+    return under;
+  }
+  if (distance <= 0) return {};
   direction /= len;
   distance = std::min(distance, kMaxDistance);
   struct Callback : b2RayCastCallback {
@@ -127,8 +144,13 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, flo
       }
       for (auto& h : hits) {
         if (h.collider == c) {
-          if (fraction < h.fraction) h = {c, c->attachedRigidbody(), phys2d::FromB2(point),
-                                          phys2d::FromB2(normal), fraction * distance, fraction};
+          if (fraction < h.fraction)
+            h = {c,
+                 c->attachedRigidbody(),
+                 phys2d::FromB2(point),
+                 phys2d::FromB2(normal),
+                 fraction * distance,
+                 fraction};
           return 1;
         }
       }
@@ -142,10 +164,9 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, flo
   cb.origin = ToB2(origin);
   cb.distance = distance;
   w->world().RayCast(&cb, ToB2(origin), ToB2(origin + direction * distance));
-  std::stable_sort(cb.hits.begin(), cb.hits.end(),
-                   [](const RaycastHit2D& a, const RaycastHit2D& b) {
-                     return a.fraction < b.fraction;
-                   });
+  std::stable_sort(
+      cb.hits.begin(), cb.hits.end(),
+      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
   return std::move(cb.hits);
 }
 

@@ -14,12 +14,18 @@ namespace {
 constexpr float kDegrees = 180.f / glm::pi<float>();
 }
 
-void Rigidbody2D::OnEnable() { World2D::Get().Add(this); }
+void Rigidbody2D::OnEnable() {
+  World2D::Get().Add(this);
+}
 void Rigidbody2D::OnDisable() {
   if (World2D* w = World2D::IfMade()) w->Remove(this);
 }
-void Rigidbody2D::OnDestroy() { OnDisable(); }
-Rigidbody2D::~Rigidbody2D() { OnDisable(); }
+void Rigidbody2D::OnDestroy() {
+  OnDisable();
+}
+Rigidbody2D::~Rigidbody2D() {
+  OnDisable();
+}
 
 Vec2 Rigidbody2D::position() const {
   if (body_) return FromB2(body_->GetPosition());
@@ -100,7 +106,9 @@ void Rigidbody2D::MoveRotation(float degrees) {
   t->SetRotation(glm::angleAxis(degrees / kDegrees - now, Vec3(0, 0, 1)) * t->rotation());
 }
 
-bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }
+bool Rigidbody2D::IsAwake() const {
+  return body_ && body_->IsAwake();
+}
 void Rigidbody2D::WakeUp() {
   if (body_) body_->SetAwake(true);
 }

@@ -84,7 +84,7 @@ class Rigidbody2D : public Behaviour {
   bool hasMoveTarget_ = false;
   Vec2 moveTarget_{0};
   bool hasMoveRotation_ = false;
-  float moveRotation_ = 0;  // radians
+  float moveRotation_ = 0;      // radians
   PhysicsReceivers receivers_;  // for colliders on child objects
 };
 

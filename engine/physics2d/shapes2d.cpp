@@ -6,9 +6,15 @@
 namespace engine::phys2d {
 namespace {
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-float Area2(Vec2 a, Vec2 b, Vec2 c) { return Cross(b - a, c - a); }  // twice the signed area
+bool Finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
+float Cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+float Area2(Vec2 a, Vec2 b, Vec2 c) {
+  return Cross(b - a, c - a);
+}  // twice the signed area
 
 bool Inside(Vec2 p, const Triangle& t) {
   float d1 = Area2(t[0], t[1], p), d2 = Area2(t[1], t[2], p), d3 = Area2(t[2], t[0], p);
@@ -50,7 +56,8 @@ std::vector<Triangle> Triangulate(const std::vector<Vec2>& outline) {
   std::vector<Triangle> out;
   if (ring.size() < 3) return out;
   float area2 = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) area2 += Cross(ring[i], ring[(i + 1) % ring.size()]);
+  for (std::size_t i = 0; i < ring.size(); ++i)
+    area2 += Cross(ring[i], ring[(i + 1) % ring.size()]);
   if (area2 < 0) std::reverse(ring.begin(), ring.end());  // work counter-clockwise
   // Ear clipping; a pass that finds no ear (self-crossing outline) ends with what was cut.
   std::vector<Vec2> left = ring;

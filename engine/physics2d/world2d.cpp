@@ -70,7 +70,9 @@ World2D& World2D::Get() {
   return *w;
 }
 
-World2D* World2D::IfMade() { return Instance().get(); }
+World2D* World2D::IfMade() {
+  return Instance().get();
+}
 
 World2D::World2D() : world_(std::make_unique<b2World>(ToB2(Vec2(0, -9.81f)))) {
   world_->SetContactFilter(this);
@@ -235,8 +237,8 @@ void World2D::ApplySettings(Rigidbody2D* rb) {
   b->SetLinearDamping(std::max(0.f, finiteOr(rb->drag, 0)));
   b->SetAngularDamping(std::max(0.f, finiteOr(rb->angularDrag, 0)));
   b->SetGravityScale(finiteOr(rb->gravityScale, 1));
-  rb->applied_ = {rb->bodyType, rb->mass, rb->drag, rb->angularDrag, rb->gravityScale,
-                  rb->constraints};
+  rb->applied_ = {rb->bodyType,    rb->mass,         rb->drag,
+                  rb->angularDrag, rb->gravityScale, rb->constraints};
   rb->massDirty_ = true;
   b->SetAwake(true);
 }

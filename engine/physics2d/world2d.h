@@ -4,9 +4,9 @@
 
 #include <box2d/box2d.h>
 
-#include <map>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -22,11 +22,19 @@ namespace engine {
 
 // Helpers shared by the area's files.
 namespace phys2d {
-inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
-inline bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline b2Vec2 ToB2(Vec2 v) {
+  return {v.x, v.y};
+}
+inline Vec2 FromB2(const b2Vec2& v) {
+  return {v.x, v.y};
+}
+inline bool Finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 // Equal bit for bit, so a NaN setting compares equal to itself and is not rebuilt each step.
-inline bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 inline bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 4) == 0);
 }
@@ -43,7 +51,7 @@ inline bool Placeable(Vec2 p, float angle) {
 
 class World2D : public b2ContactFilter, public b2ContactListener {
  public:
-  static World2D& Get();      // made on first use, with its fixed-step hook
+  static World2D& Get();  // made on first use, with its fixed-step hook
   static World2D* IfMade();
 
   b2World& world() { return *world_; }
@@ -84,7 +92,7 @@ class World2D : public b2ContactFilter, public b2ContactListener {
   void WriteBack();
   void Dispatch();
   void Send(std::size_t pair, int phase);  // 0 enter, 1 stay, 2 exit
-  void Reindex();
+  void RemovePair(std::size_t index);      // swaps the last pair into its place
   b2Body* NewBody(b2BodyType type, Vec2 position, float angle);
 
   // One touching pair of colliders, from Box2D's first begin to its last end (a polygon's
@@ -96,6 +104,7 @@ class World2D : public b2ContactFilter, public b2ContactListener {
     bool trigger = false;
     bool entered = false;  // its enter hooks ran
     bool ended = false;
+    bool done = false;  // its exit hooks ran: removed after the dispatch
   };
 
   std::unique_ptr<b2World> world_;
@@ -106,9 +115,15 @@ class World2D : public b2ContactFilter, public b2ContactListener {
   std::vector<Joint2D*> joints_;
   std::vector<Pair> pairs_;
   std::unordered_map<const b2Contact*, std::size_t> open_;  // pair of each touching contact
-  std::map<std::pair<const Collider2D*, const Collider2D*>, std::size_t> byColliders_;
+  struct KeyHash {
+    std::size_t operator()(const std::pair<const Collider2D*, const Collider2D*>& k) const {
+      return std::hash<const void*>()(k.first) * 31 + std::hash<const void*>()(k.second);
+    }
+  };
+  std::unordered_map<std::pair<const Collider2D*, const Collider2D*>, std::size_t, KeyHash>
+      byColliders_;
   std::vector<float> scratch_;  // a collider's settings, compared with those it was built from
-  bool attachDirty_ = false;  // bodies came or went: colliders look for theirs again
+  bool attachDirty_ = false;    // bodies came or went: colliders look for theirs again
   bool dispatching_ = false;
   bool refusedLogged_ = false;
 };

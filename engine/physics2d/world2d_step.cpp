@@ -20,7 +20,9 @@ Mat4 PoseOf(Vec2 p, float angle) {
   return glm::rotate(glm::translate(Mat4(1), Vec3(p.x, p.y, 0)), angle, Vec3(0, 0, 1));
 }
 
-Vec2 Apply(const Mat4& m, Vec2 p) { return Vec2(m * Vec4(p.x, p.y, 0, 1)); }
+Vec2 Apply(const Mat4& m, Vec2 p) {
+  return Vec2(m * Vec4(p.x, p.y, 0, 1));
+}
 
 }  // namespace
 
@@ -65,10 +67,9 @@ void World2D::BuildShape(Collider2D* c, Rigidbody2D* rb) {
   switch (spec.kind) {
     case Collider2D::ShapeSpec::Box: {
       Vec2 h = spec.points.empty() ? Vec2(0) : spec.points[0];
-      std::vector<Vec2> corners{Apply(basis, off + Vec2(-h.x, -h.y)),
-                                Apply(basis, off + Vec2(h.x, -h.y)),
-                                Apply(basis, off + Vec2(h.x, h.y)),
-                                Apply(basis, off + Vec2(-h.x, h.y))};
+      std::vector<Vec2> corners{
+          Apply(basis, off + Vec2(-h.x, -h.y)), Apply(basis, off + Vec2(h.x, -h.y)),
+          Apply(basis, off + Vec2(h.x, h.y)), Apply(basis, off + Vec2(-h.x, h.y))};
       if (phys2d::UsableConvex(corners)) polygons.push_back(std::move(corners));
       break;
     }
@@ -98,9 +99,10 @@ void World2D::BuildShape(Collider2D* c, Rigidbody2D* rb) {
     }
   }
   if (polygons.empty() && edges.empty() && !haveCircle) {
-    Log::Warning("Physics2D: a collider has no usable shape (zero, broken or degenerate size); "
-                 "it stays out of the world",
-                 c->sceneObject());
+    Log::Warning(
+        "Physics2D: a collider has no usable shape (zero, broken or degenerate size); "
+        "it stays out of the world",
+        c->sceneObject());
     return;
   }
   if (!rb) {
@@ -147,18 +149,19 @@ void World2D::SyncJoint(Joint2D* j) {
     return;
   }
   std::vector<float> settings = j->Settings();
-  settings.insert(settings.end(), {j->anchor.x, j->anchor.y, j->connectedAnchor.x,
-                                   j->connectedAnchor.y, float(j->autoConfigureConnectedAnchor),
-                                   float(j->enableCollision)});
-  if (j->joint_ && j->builtA_ == a && j->builtB_ == b && phys2d::SameBits(settings, j->built_)) return;
+  settings.insert(settings.end(),
+                  {j->anchor.x, j->anchor.y, j->connectedAnchor.x, j->connectedAnchor.y,
+                   float(j->autoConfigureConnectedAnchor), float(j->enableCollision)});
+  if (j->joint_ && j->builtA_ == a && j->builtB_ == b && phys2d::SameBits(settings, j->built_))
+    return;
   DropJoint(j);
   j->joint_ = j->Build(*world_, a, b);
   j->builtA_ = a;
   j->builtB_ = b;
   j->built_ = j->Settings();
-  j->built_.insert(j->built_.end(), {j->anchor.x, j->anchor.y, j->connectedAnchor.x,
-                                     j->connectedAnchor.y, float(j->autoConfigureConnectedAnchor),
-                                     float(j->enableCollision)});
+  j->built_.insert(j->built_.end(),
+                   {j->anchor.x, j->anchor.y, j->connectedAnchor.x, j->connectedAnchor.y,
+                    float(j->autoConfigureConnectedAnchor), float(j->enableCollision)});
   if (j->joint_) j->joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
 }
 
@@ -264,12 +267,10 @@ void World2D::EndContact(b2Contact* contact) {
 }
 
 void World2D::Send(std::size_t index, int phase) {
-  static constexpr PhysicsHook kTrigger[3] = {PhysicsHook::TriggerEnter2D,
-                                              PhysicsHook::TriggerStay2D,
-                                              PhysicsHook::TriggerExit2D};
-  static constexpr PhysicsHook kCollision[3] = {PhysicsHook::CollisionEnter2D,
-                                                PhysicsHook::CollisionStay2D,
-                                                PhysicsHook::CollisionExit2D};
+  static constexpr PhysicsHook kTrigger[3] = {
+      PhysicsHook::TriggerEnter2D, PhysicsHook::TriggerStay2D, PhysicsHook::TriggerExit2D};
+  static constexpr PhysicsHook kCollision[3] = {
+      PhysicsHook::CollisionEnter2D, PhysicsHook::CollisionStay2D, PhysicsHook::CollisionExit2D};
   for (int side = 0; side < 2; ++side) {
     // Re-read each time: a hook may have destroyed either collider.
     Pair& p = pairs_[index];
@@ -304,14 +305,13 @@ void World2D::Send(std::size_t index, int phase) {
       rec = &record;
     }
     Ref<Rigidbody2D> body(rb);
-    if (toSelf) self->receivers_.Send(so, hook, other, rec);
-    if (toBody && body) body->receivers_.Send(bodyObject, hook, other, rec);
+    if (toSelf) self->receivers_.Send(self, so, hook, other, rec);
+    if (toBody && body) body->receivers_.Send(body.get(), bodyObject, hook, other, rec);
   }
 }
 
 void World2D::Dispatch() {
   dispatching_ = true;
-  bool removed = false;
   // Pairs are never added during the callbacks (only a step begins contacts), but hooks may
   // end some by destroying or disabling colliders: those get their exit here or next step.
   for (std::size_t i = 0; i < pairs_.size(); ++i) {
@@ -323,30 +323,23 @@ void World2D::Dispatch() {
     }
     if (pairs_[i].ended) {
       Send(i, 2);
-      pairs_[i].a.reset();  // marks it done
-      pairs_[i].b.reset();
-      removed = true;
+      pairs_[i].done = true;
     }
   }
   dispatching_ = false;
-  if (removed) Reindex();
+  for (std::size_t i = pairs_.size(); i-- > 0;) {
+    if (pairs_[i].done) RemovePair(i);
+  }
 }
 
-void World2D::Reindex() {
-  std::vector<Pair> kept;
-  kept.reserve(pairs_.size());
-  for (Pair& p : pairs_) {
-    if (!(p.ended && !p.a.live() && !p.b.live() && p.contacts.empty() && p.entered)) {
-      kept.push_back(std::move(p));
-    }
+void World2D::RemovePair(std::size_t index) {
+  std::size_t last = pairs_.size() - 1;
+  if (index != last) {
+    pairs_[index] = std::move(pairs_[last]);
+    for (b2Contact* c : pairs_[index].contacts) open_[c] = index;
+    if (!pairs_[index].ended) byColliders_[pairs_[index].key] = index;
   }
-  pairs_ = std::move(kept);
-  open_.clear();
-  byColliders_.clear();
-  for (std::size_t i = 0; i < pairs_.size(); ++i) {
-    for (b2Contact* c : pairs_[i].contacts) open_[c] = i;
-    if (!pairs_[i].ended) byColliders_[pairs_[i].key] = i;
-  }
+  pairs_.pop_back();
 }
 
 }  // namespace engine

@@ -13,12 +13,18 @@ std::shared_ptr<PhysicMaterial> PhysicMaterial::Create(float friction, float bou
   return m;
 }
 
-void Collider::OnEnable() { World3D::Get().Add(this); }
+void Collider::OnEnable() {
+  World3D::Get().Add(this);
+}
 void Collider::OnDisable() {
   if (World3D* w = World3D::IfMade()) w->Remove(this);
 }
-void Collider::OnDestroy() { OnDisable(); }
-Collider::~Collider() { OnDisable(); }
+void Collider::OnDestroy() {
+  OnDisable();
+}
+Collider::~Collider() {
+  OnDisable();
+}
 
 void Collider::AppendSettings(std::vector<float>& out) const {
   out.push_back(isTrigger ? 1.f : 0.f);

@@ -4,11 +4,17 @@
 
 namespace engine {
 
-void Joint::OnEnable() { World3D::Get().Add(this); }
+void Joint::OnEnable() {
+  World3D::Get().Add(this);
+}
 void Joint::OnDisable() {
   if (World3D* w = World3D::IfMade()) w->Remove(this);
 }
-void Joint::OnDestroy() { OnDisable(); }
-Joint::~Joint() { OnDisable(); }
+void Joint::OnDestroy() {
+  OnDisable();
+}
+Joint::~Joint() {
+  OnDisable();
+}
 
 }  // namespace engine

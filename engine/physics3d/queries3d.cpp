@@ -46,8 +46,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
     Collider* c = phys3d::ColliderOf(o, child);
     if (!Accepts(*w, c, mask)) return m_closestHitFraction;
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n =
+        normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     found.push_back({c, static_cast<float>(r.m_hitFraction), FromBt(n), triangle});
     m_collisionObject = o;
     return m_closestHitFraction;  // stays at 1: every hit along the ray is wanted
@@ -159,14 +159,22 @@ std::vector<Collider*> World3D::SphereAll(Vec3 centre, float radius, int mask) {
   return std::move(cb.found);
 }
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+  return collider ? collider->transform() : nullptr;
+}
 
-Vec3 Physics::Gravity() { return World3D::Get().gravity; }
+Vec3 Physics::Gravity() {
+  return World3D::Get().gravity;
+}
 void Physics::SetGravity(Vec3 g) {
   if (phys3d::Finite(g)) World3D::Get().gravity = g;
 }
-bool Physics::QueriesHitTriggers() { return World3D::Get().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { World3D::Get().queriesHitTriggers = hit; }
+bool Physics::QueriesHitTriggers() {
+  return World3D::Get().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool hit) {
+  World3D::Get().queriesHitTriggers = hit;
+}
 
 bool Physics::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, int mask) {
   World3D* w = World3D::IfMade();
@@ -196,7 +204,9 @@ bool Physics::CollisionIgnored(const Collider* a, const Collider* b) {
 void Physics::SyncTransforms() {
   if (World3D* w = World3D::IfMade()) w->Sync();
 }
-void Physics::Simulate(float dt) { World3D::Get().Step(dt); }
+void Physics::Simulate(float dt) {
+  World3D::Get().Step(dt);
+}
 int Physics::ObjectCount() {
   World3D* w = World3D::IfMade();
   return w ? w->ObjectCount() : 0;

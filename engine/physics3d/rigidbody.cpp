@@ -8,17 +8,29 @@ namespace engine {
 using phys3d::FromBt;
 using phys3d::ToBt;
 
-void Rigidbody::OnEnable() { World3D::Get().Add(this); }
+void Rigidbody::OnEnable() {
+  World3D::Get().Add(this);
+}
 void Rigidbody::OnDisable() {
   if (World3D* w = World3D::IfMade()) w->Remove(this);
 }
-void Rigidbody::OnDestroy() { OnDisable(); }
-Rigidbody::~Rigidbody() { OnDisable(); }
+void Rigidbody::OnDestroy() {
+  OnDisable();
+}
+Rigidbody::~Rigidbody() {
+  OnDisable();
+}
 
-Vec3 Rigidbody::position() const { return transform()->position(); }
-Quat Rigidbody::rotation() const { return transform()->rotation(); }
+Vec3 Rigidbody::position() const {
+  return transform()->position();
+}
+Quat Rigidbody::rotation() const {
+  return transform()->rotation();
+}
 
-Vec3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0); }
+Vec3 Rigidbody::velocity() const {
+  return body_ ? FromBt(body_->getLinearVelocity()) : Vec3(0);
+}
 void Rigidbody::SetVelocity(Vec3 v) {
   if (!body_ || !phys3d::Finite(v) || isKinematic) return;
   body_->setLinearVelocity(ToBt(v));
@@ -61,10 +73,18 @@ void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
   if (!body_ || !phys3d::Finite(f) || isKinematic) return;
   body_->activate(true);
   switch (mode) {
-    case ForceMode::Force: body_->applyCentralForce(ToBt(f)); break;
-    case ForceMode::Acceleration: body_->applyCentralForce(ToBt(f * MassOf(*this))); break;
-    case ForceMode::Impulse: body_->applyCentralImpulse(ToBt(f)); break;
-    case ForceMode::VelocityChange: body_->applyCentralImpulse(ToBt(f * MassOf(*this))); break;
+    case ForceMode::Force:
+      body_->applyCentralForce(ToBt(f));
+      break;
+    case ForceMode::Acceleration:
+      body_->applyCentralForce(ToBt(f * MassOf(*this)));
+      break;
+    case ForceMode::Impulse:
+      body_->applyCentralImpulse(ToBt(f));
+      break;
+    case ForceMode::VelocityChange:
+      body_->applyCentralImpulse(ToBt(f * MassOf(*this)));
+      break;
   }
 }
 
@@ -77,10 +97,18 @@ void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 at, ForceMode mode) {
   body_->activate(true);
   btVector3 rel = ToBt(at - worldCenterOfMass());
   switch (mode) {
-    case ForceMode::Force: body_->applyForce(ToBt(f), rel); break;
-    case ForceMode::Acceleration: body_->applyForce(ToBt(f * MassOf(*this)), rel); break;
-    case ForceMode::Impulse: body_->applyImpulse(ToBt(f), rel); break;
-    case ForceMode::VelocityChange: body_->applyImpulse(ToBt(f * MassOf(*this)), rel); break;
+    case ForceMode::Force:
+      body_->applyForce(ToBt(f), rel);
+      break;
+    case ForceMode::Acceleration:
+      body_->applyForce(ToBt(f * MassOf(*this)), rel);
+      break;
+    case ForceMode::Impulse:
+      body_->applyImpulse(ToBt(f), rel);
+      break;
+    case ForceMode::VelocityChange:
+      body_->applyImpulse(ToBt(f * MassOf(*this)), rel);
+      break;
   }
 }
 
@@ -107,7 +135,9 @@ void Rigidbody::MoveRotation(Quat q) {
   if (phys3d::Finite(q) && glm::length(q) > 0) transform()->SetRotation(glm::normalize(q));
 }
 
-bool Rigidbody::IsSleeping() const { return body_ && !body_->isActive(); }
+bool Rigidbody::IsSleeping() const {
+  return body_ && !body_->isActive();
+}
 void Rigidbody::WakeUp() {
   if (body_) body_->activate(true);
 }

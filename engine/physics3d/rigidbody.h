@@ -81,12 +81,13 @@ class Rigidbody : public Behaviour {
   };
   btRigidBody* body_ = nullptr;
   btCompoundShape* compound_ = nullptr;
-  std::vector<Collider*> colliders_;    // in the compound, by child index
-  std::vector<Collider*> followers_;    // own objects that move with it (triggers, meshes)
+  std::vector<Collider*> colliders_;  // in the compound, by child index
+  std::vector<Collider*> followers_;  // own objects that move with it (triggers, meshes)
   Applied applied_;
   bool shapeDirty_ = true;
   bool inWorld_ = false;
-  Vec3 com_{0};  // centre of mass in the object's space, as the body uses it
+  bool asleep_ = false;  // asleep at its last write-back
+  Vec3 com_{0};          // centre of mass in the object's space, as the body uses it
   std::uint32_t revision_ = 0;
   Vec3 lastPosition_{0};
   Quat lastRotation_{1, 0, 0, 0};

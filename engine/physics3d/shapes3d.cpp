@@ -14,12 +14,16 @@ using phys3d::ToBt;
 
 namespace {
 
-constexpr float kMinSize = 1e-3f;   // smallest half extent or radius a shape may have
-constexpr float kMaxSize = 1e6f;    // largest
+constexpr float kMinSize = 1e-3f;     // smallest half extent or radius a shape may have
+constexpr float kMaxSize = 1e6f;      // largest
 constexpr int kMaxHullPoints = 4096;  // a convex hull from more vertices takes a sample
 
-bool Usable(float v) { return std::isfinite(v) && v >= kMinSize && v <= kMaxSize; }
-Vec3 Abs(Vec3 v) { return glm::abs(v); }
+bool Usable(float v) {
+  return std::isfinite(v) && v >= kMinSize && v <= kMaxSize;
+}
+Vec3 Abs(Vec3 v) {
+  return glm::abs(v);
+}
 
 // Owns the triangles its shape reads.
 struct MeshHolder {
@@ -90,9 +94,12 @@ btCollisionShape* CapsuleCollider::MakeShape(Vec3 scale, Vec3* centre) const {
     return nullptr;
   *centre = center * scale;
   switch (std::clamp(direction, 0, 2)) {
-    case 0: return new btCapsuleShapeX(r, straight);
-    case 2: return new btCapsuleShapeZ(r, straight);
-    default: return new btCapsuleShape(r, straight);
+    case 0:
+      return new btCapsuleShapeX(r, straight);
+    case 2:
+      return new btCapsuleShapeZ(r, straight);
+    default:
+      return new btCapsuleShape(r, straight);
   }
 }
 void CapsuleCollider::AppendShape(std::vector<float>& out) const {
@@ -183,8 +190,8 @@ bool MeshCollider::Contains(Vec3 p, Vec3 scale) const {
   for (const Vec3& v : sharedMesh->vertices()) hull.addPoint(ToBt(v * scale), false);
   hull.recalcLocalAabb();
   btGjkEpaSolver2::sResults results;
-  return btGjkEpaSolver2::SignedDistance(ToBt(p), 0, &hull, btTransform::getIdentity(),
-                                         results) < 0;
+  return btGjkEpaSolver2::SignedDistance(ToBt(p), 0, &hull, btTransform::getIdentity(), results) <
+         0;
 }
 float MeshCollider::Volume(Vec3 scale) const {
   if (!sharedMesh) return 0;

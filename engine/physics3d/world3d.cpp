@@ -10,13 +10,16 @@
 namespace engine {
 namespace phys3d {
 
-btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform Pose(Vec3 p, Quat q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
 
 Collider* ColliderOf(const btCollisionObject* o, int child) {
   if (!o) return nullptr;
   if (o->getUserIndex() == 0) return static_cast<Collider*>(o->getUserPointer());
   auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
   const auto& list = rb->compoundColliders();
+  if (list.size() == 1) return list.front();  // a plain shape reports no child
   if (child < 0 || child >= static_cast<int>(list.size())) return nullptr;
   return list[static_cast<std::size_t>(child)];
 }
@@ -49,7 +52,9 @@ World3D& World3D::Get() {
   return *w;
 }
 
-World3D* World3D::IfMade() { return Instance().get(); }
+World3D* World3D::IfMade() {
+  return Instance().get();
+}
 
 World3D::World3D()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -127,6 +132,7 @@ void World3D::Add(Rigidbody* rb) {
   rb->body_ = new btRigidBody(info);
   rb->body_->setUserPointer(rb);
   rb->body_->setUserIndex(1);
+  rb->body_->setUserIndex2(-1);
   rb->applied_ = {};
   rb->shapeDirty_ = true;
   rb->inWorld_ = false;
@@ -204,11 +210,8 @@ void World3D::Ignore(const Collider* a, const Collider* b, bool ignore) {
   }
   // Pairs already found keep their contacts until refiltered.
   for (const Collider* c : {a, b}) {
-    if (const btCollisionObject* o = c->object_ ? c->object_
-                                                : (c->attached_ ? c->attached_->body_ : nullptr)) {
-      broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(
-          const_cast<btCollisionObject*>(o)->getBroadphaseHandle(), dispatcher_.get());
-    }
+    btCollisionObject* o = c->object_ ? c->object_ : (c->attached_ ? c->attached_->body_ : nullptr);
+    if (o) Refilter(o);
   }
 }
 
@@ -217,27 +220,41 @@ bool World3D::Ignored(const Collider* a, const Collider* b) const {
   return ignored_.count(a < b ? std::make_pair(a, b) : std::make_pair(b, a)) > 0;
 }
 
+void World3D::Mark(btCollisionObject* o, int layer, int bits) {
+  if (o->getUserIndex2() == layer && o->getUserIndex3() == bits) return;
+  o->setUserIndex2(layer);
+  o->setUserIndex3(bits);
+  Refilter(o);
+}
+
+void World3D::Refilter(btCollisionObject* o) {
+  if (!o->getBroadphaseHandle()) return;
+  WakeTouching(o);
+  // Out and back in: its pairs go, and the broadphase looks for them again under the filter.
+  if (auto* b = btRigidBody::upcast(o)) {
+    world_->removeRigidBody(b);
+    world_->addRigidBody(b, 1, -1);
+  } else {
+    world_->removeCollisionObject(o);
+    world_->addCollisionObject(o, 1, -1);
+  }
+  o->activate(true);
+}
+
 bool World3D::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  using namespace phys3d;
   auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
   if (!o0 || !o1 || !o0->getUserPointer() || !o1->getUserPointer()) return false;
-  Rigidbody* b0 = phys3d::BodyOf(o0);
-  Rigidbody* b1 = phys3d::BodyOf(o1);
-  if (b0 && b0 == b1) return false;
-  auto layerOf = [](const btCollisionObject* o) {
-    return o->getUserIndex() == 1 ? static_cast<Rigidbody*>(o->getUserPointer())->sceneObject()->layer()
-                                  : static_cast<Collider*>(o->getUserPointer())->sceneObject()->layer();
-  };
-  if (Layers::CollisionIgnored(layerOf(o0), layerOf(o1))) return false;
-  bool trigger = (o0->getUserIndex() == 0 && static_cast<Collider*>(o0->getUserPointer())->isTrigger) ||
-                 (o1->getUserIndex() == 0 && static_cast<Collider*>(o1->getUserPointer())->isTrigger);
-  if (trigger) {
-    if (!b0 && !b1) return false;
-  } else {
-    bool dynamic0 = b0 && !b0->isKinematic && o0->getUserIndex() == 1;
-    bool dynamic1 = b1 && !b1->isKinematic && o1->getUserIndex() == 1;
-    if (!dynamic0 && !dynamic1) return false;
+  const int bits0 = o0->getUserIndex3(), bits1 = o1->getUserIndex3();
+  if ((Layers::CollisionMask(o0->getUserIndex2()) & (1u << (o1->getUserIndex2() & 31))) == 0)
+    return false;
+  if ((bits0 | bits1) & kTriggerBit) {
+    if (!((bits0 | bits1) & kBodyBit)) return false;  // a trigger needs a body on one side
+  } else if (!((bits0 | bits1) & kDynamicBit)) {
+    return false;  // solid pairs need a moving body
   }
+  if ((bits0 & kBodyBit) && (bits1 & kBodyBit) && BodyOf(o0) == BodyOf(o1)) return false;
   if (!ignored_.empty()) {
     // Ignored when every collider of one side is ignored against every one of the other.
     auto list = [](const btCollisionObject* o) {
@@ -245,7 +262,8 @@ bool World3D::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* 
       if (o->getUserIndex() == 0) {
         out.push_back(static_cast<Collider*>(o->getUserPointer()));
       } else {
-        for (Collider* c : static_cast<Rigidbody*>(o->getUserPointer())->colliders_) out.push_back(c);
+        for (Collider* c : static_cast<Rigidbody*>(o->getUserPointer())->colliders_)
+          out.push_back(c);
       }
       return out;
     };

@@ -23,12 +23,24 @@
 namespace engine {
 
 namespace phys3d {
-inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-inline bool Finite(Quat q) { return std::isfinite(q.x + q.y + q.z + q.w); }
+inline btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool Finite(Quat q) {
+  return std::isfinite(q.x + q.y + q.z + q.w);
+}
 constexpr float kMaxCoordinate = 1e7f;
 inline bool Placeable(Vec3 p, Quat q) {
   return Finite(p) && Finite(q) && std::abs(p.x) < kMaxCoordinate &&
@@ -37,8 +49,13 @@ inline bool Placeable(Vec3 p, Quat q) {
 inline bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 4) == 0);
 }
-inline bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 btTransform Pose(Vec3 p, Quat q);
+// What the pair filter reads from a collision object without looking at its components: the
+// layer in user index 2, these bits in user index 3.
+enum ObjectBits : int { kTriggerBit = 1, kBodyBit = 2, kDynamicBit = 4 };
 // Which collider of a collision object a child index (compounds) names; null for none.
 Collider* ColliderOf(const btCollisionObject* o, int child);
 Rigidbody* BodyOf(const btCollisionObject* o);
@@ -53,6 +70,7 @@ class World3D : public btOverlapFilterCallback {
 
   btDiscreteDynamicsWorld& world() { return *world_; }
   Vec3 gravity{0, -9.81f, 0};
+  Vec3 appliedGravity_{0, -9.81f, 0};
   bool queriesHitTriggers = true;
 
   void Add(Rigidbody* rb);
@@ -84,6 +102,8 @@ class World3D : public btOverlapFilterCallback {
   void DropShape(Collider* c);
   void PlaceOwn(Collider* c);
   void WakeTouching(btCollisionObject* o);
+  void Mark(btCollisionObject* o, int layer, int bits);  // refilters its pairs on a change
+  void Refilter(btCollisionObject* o);
   void SyncJoint(Joint* j);
   void DropJoint(Joint* j);
   void WriteBack();
@@ -120,6 +140,7 @@ class World3D : public btOverlapFilterCallback {
   std::unordered_map<std::pair<const Collider*, const Collider*>, std::size_t, KeyHash> byKey_;
   std::uint64_t stepCount_ = 0;
   std::vector<float> scratch_;
+  unsigned matrixRevision_ = 0;
   bool attachDirty_ = false;
   bool dispatching_ = false;
   bool refusedLogged_ = false;

@@ -48,7 +48,8 @@ void World3D::SyncJoint(Joint* j) {
                        float(j->autoConfigureConnectedAnchor), float(j->enableCollision)});
     return s;
   };
-  if (j->constraint_ && j->builtA_ == a && j->builtB_ == b && phys3d::SameBits(settings(), j->built_))
+  if (j->constraint_ && j->builtA_ == a && j->builtB_ == b &&
+      phys3d::SameBits(settings(), j->built_))
     return;
   DropJoint(j);
   Vec3 worldA = j->transform()->TransformPoint(j->anchor);
@@ -112,16 +113,18 @@ btTypedConstraint* FixedJoint::Build(btRigidBody& a, btRigidBody* b, const Mat4&
   return new btFixedConstraint(a, other, FromMat(frameA), FromMat(frameB));
 }
 
-std::vector<float> FixedJoint::Settings() const { return {}; }
+std::vector<float> FixedJoint::Settings() const {
+  return {};
+}
 
 // --- the step ------------------------------------------------------------------------------
 
 void World3D::Step(float dt) {
   if (dispatching_ || !std::isfinite(dt) || dt <= 0) return;
   Sync();
-  world_->setGravity(ToBt(gravity));
-  for (Rigidbody* rb : bodies_) {
-    if (!rb->useGravity) rb->body_->setGravity(btVector3(0, 0, 0));
+  if (gravity != appliedGravity_) {
+    appliedGravity_ = gravity;
+    world_->setGravity(ToBt(gravity));  // every body that uses gravity
   }
   world_->stepSimulation(dt, 0);
   WriteBack();
@@ -133,8 +136,11 @@ void World3D::WriteBack() {
   for (Rigidbody* rb : bodies_) {
     btRigidBody* b = rb->body_;
     if (!rb->inWorld_ || rb->isKinematic) continue;
-    btTransform pose = b->getCenterOfMassTransform() *
-                       btTransform(btQuaternion::getIdentity(), ToBt(-rb->com_));
+    // A body asleep since its last write-back has not moved.
+    if (!b->isActive() && rb->asleep_ && rb->transform()->revision() == rb->revision_) continue;
+    rb->asleep_ = !b->isActive();
+    btTransform pose =
+        b->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-rb->com_));
     Vec3 p = FromBt(pose.getOrigin());
     Quat q = phys3d::FromBt(pose.getRotation());
     Transform* t = rb->transform();
@@ -165,7 +171,8 @@ void World3D::ScanContacts() {
     auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
     if (rb->receivers_.Any(rb->sceneObject())) return true;
     for (Collider* c : rb->colliders_) {
-      if (c->sceneObject() != rb->sceneObject() && c->receivers().Any(c->sceneObject())) return true;
+      if (c->sceneObject() != rb->sceneObject() && c->receivers().Any(c->sceneObject()))
+        return true;
     }
     return false;
   };
@@ -246,8 +253,8 @@ void World3D::Send(std::size_t index, int phase) {
     }
     Ref<Rigidbody> body(rb);
     const Collision* rec = p.trigger ? nullptr : &record;
-    if (toSelf) self->receivers_.Send(so, hook, other, rec);
-    if (toBody && body) body->receivers_.Send(bodyObject, hook, other, rec);
+    if (toSelf) self->receivers_.Send(self, so, hook, other, rec);
+    if (toBody && body) body->receivers_.Send(body.get(), bodyObject, hook, other, rec);
   }
 }
 
@@ -269,14 +276,17 @@ void World3D::Dispatch() {
   }
   dispatching_ = false;
   if (!removed) return;
-  std::vector<Pair> kept;
-  kept.reserve(pairs_.size());
-  for (Pair& p : pairs_) {
-    if (p.seen != 0) kept.push_back(std::move(p));
+  for (std::size_t i = pairs_.size(); i-- > 0;) {
+    if (pairs_[i].seen != 0) continue;
+    auto it = byKey_.find(pairs_[i].key);
+    if (it != byKey_.end() && it->second == i) byKey_.erase(it);
+    std::size_t last = pairs_.size() - 1;
+    if (i != last) {
+      pairs_[i] = std::move(pairs_[last]);
+      byKey_[pairs_[i].key] = i;
+    }
+    pairs_.pop_back();
   }
-  pairs_ = std::move(kept);
-  byKey_.clear();
-  for (std::size_t i = 0; i < pairs_.size(); ++i) byKey_[pairs_[i].key] = i;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Bringing the Bullet world up to date with the bodies, colliders and transforms.
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -59,6 +60,14 @@ float DampingFor(float drag) {
 }  // namespace
 
 void World3D::Sync() {
+  if (Layers::MatrixRevision() != matrixRevision_) {
+    // Pairs found under the old matrix go; the broadphase finds them again under the new.
+    matrixRevision_ = Layers::MatrixRevision();
+    std::vector<btCollisionObject*> all;
+    for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
+      all.push_back(world_->getCollisionObjectArray()[i]);
+    for (btCollisionObject* o : all) Refilter(o);
+  }
   if (attachDirty_) {
     for (Collider* c : colliders_) c->attachDirty_ = true;
     attachDirty_ = false;
@@ -80,6 +89,8 @@ void World3D::SyncBody(Rigidbody* rb) {
       (!rb->automaticCenterOfMass && a.com != rb->centerOfMass)) {
     ApplySettings(rb);
   }
+  Mark(rb->body_, rb->sceneObject()->layer(),
+       phys3d::kBodyBit | (rb->isKinematic ? 0 : phys3d::kDynamicBit));
   Transform* t = rb->transform();
   if (t->revision() == rb->revision_) return;
   rb->revision_ = t->revision();
@@ -108,7 +119,7 @@ void World3D::ApplySettings(Rigidbody* rb) {
   b->setDamping(DampingFor(rb->drag), DampingFor(rb->angularDrag));
   if (rb->useGravity) {
     b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    b->setGravity(ToBt(gravity));
+    b->setGravity(ToBt(appliedGravity_));
   } else {
     b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b->setGravity(btVector3(0, 0, 0));
@@ -129,8 +140,13 @@ void World3D::ApplySettings(Rigidbody* rb) {
       b->forceActivationState(ACTIVE_TAG);
     }
   }
-  rb->applied_ = {rb->mass,         rb->drag, rb->angularDrag, int(rb->useGravity),
-                  int(rb->isKinematic), rb->constraints, int(rb->automaticCenterOfMass),
+  rb->applied_ = {rb->mass,
+                  rb->drag,
+                  rb->angularDrag,
+                  int(rb->useGravity),
+                  int(rb->isKinematic),
+                  rb->constraints,
+                  int(rb->automaticCenterOfMass),
                   rb->centerOfMass};
   rb->shapeDirty_ = true;
   b->activate(true);
@@ -158,13 +174,23 @@ void World3D::RebuildBody(Rigidbody* rb) {
   if (!rb->automaticCenterOfMass && phys3d::Finite(rb->centerOfMass)) com = rb->centerOfMass;
   if (!phys3d::Finite(com)) com = Vec3(0);
   rb->com_ = com;
+  btCollisionShape* shape = &empty_;
   for (std::size_t i = 0; i < rb->colliders_.size(); ++i) {
     Collider* c = rb->colliders_[i];
     Mat4 child = glm::translate(Mat4(1), -com) * c->placed_ * glm::translate(Mat4(1), c->centre_);
     compound->addChildShape(FromMat(child), c->shape_);
     c->child_ = static_cast<int>(i);
+    shape = compound;
   }
-  b->setCollisionShape(rb->colliders_.empty() ? static_cast<btCollisionShape*>(&empty_) : compound);
+  // One collider placed at the centre of mass needs no compound around it (Bullet's compound
+  // pairs cost several times a plain pair).
+  if (rb->colliders_.size() == 1 &&
+      Near(glm::translate(Mat4(1), -com) * rb->colliders_[0]->placed_ *
+               glm::translate(Mat4(1), rb->colliders_[0]->centre_),
+           Mat4(1))) {
+    shape = rb->colliders_[0]->shape_;
+  }
+  b->setCollisionShape(shape);
   if (!rb->colliders_.empty()) {
     const auto& mat = rb->colliders_.front()->sharedMaterial;
     b->setFriction(mat && std::isfinite(mat->dynamicFriction) ? std::max(0.f, mat->dynamicFriction)
@@ -177,7 +203,7 @@ void World3D::RebuildBody(Rigidbody* rb) {
     b->setMassProps(0, btVector3(0, 0, 0));
   } else {
     btVector3 inertia(m, m, m);
-    if (!rb->colliders_.empty()) compound->calculateLocalInertia(m, inertia);
+    if (!rb->colliders_.empty()) shape->calculateLocalInertia(m, inertia);
     for (int i = 0; i < 3; ++i) {
       if (!std::isfinite(inertia[i]) || inertia[i] <= 0) inertia[i] = m * 1e-3f;
     }
@@ -194,6 +220,8 @@ void World3D::RebuildBody(Rigidbody* rb) {
     rb->lastRotation_ = q;
   }
   rb->revision_ = t->revision();
+  b->setUserIndex2(rb->sceneObject()->layer());
+  b->setUserIndex3(phys3d::kBodyBit | (rb->isKinematic ? 0 : phys3d::kDynamicBit));
   world_->addRigidBody(b, 1, -1);
   rb->inWorld_ = true;
   if (!rb->useGravity) b->setGravity(btVector3(0, 0, 0));
@@ -202,6 +230,10 @@ void World3D::RebuildBody(Rigidbody* rb) {
 
 void World3D::SyncCollider(Collider* c) {
   Transform* t = c->transform();
+  if (c->object_) {
+    Mark(c->object_, c->sceneObject()->layer(),
+         (c->isTrigger ? phys3d::kTriggerBit : 0) | (c->attached_ ? phys3d::kBodyBit : 0));
+  }
   scratch_.clear();
   c->AppendSettings(scratch_);
   bool rebuild = !SameBits(scratch_, c->built_);
@@ -214,8 +246,7 @@ void World3D::SyncCollider(Collider* c) {
         rebuild = true;
       } else if (c->object_) {
         PlaceOwn(c);
-      } else if (c->shape_ && rb &&
-                 !Near(RelativePose(rb->transform(), t), c->placed_)) {
+      } else if (c->shape_ && rb && !Near(RelativePose(rb->transform(), t), c->placed_)) {
         rebuild = true;  // moved against its body
       }
     }
@@ -261,9 +292,10 @@ void World3D::BuildShape(Collider* c, Rigidbody* rb) {
   c->shape_ = phys3d::Finite(c->scale_) ? c->MakeShape(c->scale_, &centre) : nullptr;
   c->centre_ = centre;
   if (!c->shape_) {
-    Log::Warning("Physics: a collider has no usable shape (zero, broken or degenerate size or "
-                 "mesh); it stays out of the world",
-                 c->sceneObject());
+    Log::Warning(
+        "Physics: a collider has no usable shape (zero, broken or degenerate size or "
+        "mesh); it stays out of the world",
+        c->sceneObject());
     c->attached_ = rb;
     return;
   }
@@ -295,6 +327,8 @@ void World3D::BuildShape(Collider* c, Rigidbody* rb) {
                                                           : 0.f);
   c->object_ = o;
   if (rb) rb->followers_.push_back(c);
+  o->setUserIndex2(c->sceneObject()->layer());
+  o->setUserIndex3((c->isTrigger ? phys3d::kTriggerBit : 0) | (rb ? phys3d::kBodyBit : 0));
   world_->addCollisionObject(o, 1, -1);
   PlaceOwn(c);
 }
@@ -306,8 +340,8 @@ void World3D::DropShape(Collider* c) {
     delete c->object_;
     c->object_ = nullptr;
     if (rb) std::erase(rb->followers_, c);
-  } else if (rb && std::find(rb->colliders_.begin(), rb->colliders_.end(), c) !=
-                       rb->colliders_.end()) {
+  } else if (rb &&
+             std::find(rb->colliders_.begin(), rb->colliders_.end(), c) != rb->colliders_.end()) {
     std::erase(rb->colliders_, c);
     RebuildBody(rb);  // the compound must not keep the shape about to go
   }

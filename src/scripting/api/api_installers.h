@@ -30,6 +30,7 @@ void InstallTweens(engine::LuaEnv& env);          // Tweens, Tween, Sequence, Ea
 void InstallAnimation(engine::LuaEnv& env);       // clips, players, particle systems
 void InstallSkeleton(engine::LuaEnv& env);        // skeleton animations, slots and bones
 void InstallUi(engine::LuaEnv& env);              // canvases, UI transforms, widgets, events
+void InstallPhysics(engine::LuaEnv& env);         // bodies, colliders, queries, hit helpers
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

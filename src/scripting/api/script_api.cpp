@@ -30,6 +30,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallAnimation(env);
   script_api::InstallSkeleton(env);
   script_api::InstallUi(env);
+  script_api::InstallPhysics(env);
 }
 
 }  // namespace mossbay

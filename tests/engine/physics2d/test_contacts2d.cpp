@@ -190,8 +190,8 @@ TEST_F(Physics2DTest, JointsHoldTheirBodies) {
   EXPECT_TRUE(hinge->IsBuilt());
   float stretch = glm::length(bodies[2]->position() - Vec2(10, 1));
   EXPECT_GT(stretch, 1.05f);
-  EXPECT_NEAR(glm::length(partner->transform()->position() -
-                          Vec3(bodies[2]->position(), 0)), 0.5f, 0.05f);
+  EXPECT_NEAR(glm::length(partner->transform()->position() - Vec3(bodies[2]->position(), 0)), 0.5f,
+              0.05f);
 }
 
 // A scene document carries bodies and colliders with their fields.

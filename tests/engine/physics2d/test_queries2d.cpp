@@ -57,7 +57,8 @@ TEST_F(Queries2D, RaysFindHitsInOrderWithinMasksAndLengths) {
       {"starting inside", {0, 0}, {1, 0}, inf, engine::kAllLayers, true, "Ball,Zone", 2.5f},
       {"an edge from above", {0, -1}, {0, -1}, inf, engine::kAllLayers, true, "Floor", 2.f},
       {"into the notch and on", {1.5f, 8}, {0, -1}, inf, engine::kAllLayers, true, "L,Floor", 2.f},
-      {"zero direction", {-5, 0}, {0, 0}, inf, engine::kAllLayers, true, "", 0},
+      {"no direction, nothing under it", {-5, 0}, {0, 0}, inf, engine::kAllLayers, true, "", 0},
+      {"no direction over the ball", {3, 0.2f}, {0, 0}, inf, engine::kAllLayers, true, "Ball", 0},
       {"NaN origin", {nan, 0}, {1, 0}, inf, engine::kAllLayers, true, "", 0},
       {"NaN distance", {-5, 0}, {1, 0}, nan, engine::kAllLayers, true, "", 0},
   };
@@ -119,6 +120,23 @@ TEST_F(Queries2D, BrokenShapesStayOutOfTheWorld) {
   auto hits = Physics2D::RaycastAll({15, 0.5f}, {1, 0});
   for (const auto& h : hits) EXPECT_EQ(h.collider->sceneObject()->name(), "Bow");
   EXPECT_TRUE(std::isfinite(body->position().y));
+}
+
+}  // namespace
+
+namespace {
+
+// A document with more colliders than the world holds: the rest stay out with one log line,
+// and the world still steps.
+TEST_F(Physics2DTest, TheWorldRefusesBodiesPastItsLimit) {
+  for (int i = 0; i < engine::Physics2D::kMaxBodies + 20; ++i) {
+    auto* o = engine::SceneObject::Create("Pebble");
+    o->transform()->SetPosition({float(i % 200) * 2, float(i / 200) * 2, 0});
+    o->AddComponent<engine::CircleCollider2D>();
+  }
+  Steps(2);
+  EXPECT_EQ(engine::Physics2D::BodyCount(), engine::Physics2D::kMaxBodies - 1);
+  EXPECT_EQ(CountLogged("bodies and colliders stay out"), 1);
 }
 
 }  // namespace

@@ -190,9 +190,15 @@ TEST_F(Physics3DTest, IgnoredPairsDoNotCollide) {
   auto* b = Put<SphereCollider>("B", {3, 1, 0});
   auto* bodyB = b->sceneObject()->AddComponent<Rigidbody>();
   Physics::IgnoreCollision(b, ground);
+  auto* c = Put<SphereCollider>("C", {6, 1, 0});
+  auto* bodyC = c->sceneObject()->AddComponent<Rigidbody>();
   Steps(50);
   EXPECT_LT(bodyA->position().y, -2.f);
   EXPECT_LT(bodyB->position().y, -2.f);
+  EXPECT_NEAR(bodyC->position().y, 0.5f, 0.05f);
+  c->sceneObject()->SetLayer(4);  // a layer change takes effect on a resting body too
+  Steps(50);
+  EXPECT_LT(bodyC->position().y, -2.f);
 }
 
 // A scene document carries a body, colliders and a joint.

@@ -25,7 +25,7 @@ class Queries3D : public Physics3DTest {
     Put<BoxCollider>("Box", {0, 0, 0});
     Put<SphereCollider>("Ball", {0, 0, 3}, 8);
     Put<BoxCollider>("Zone", {0, 0, 6})->isTrigger = true;
-    Put<CapsuleCollider>("Pill", {0, 0, 9});  // upright: radius 0.5 across the ray
+    Put<CapsuleCollider>("Pill", {0, 0, 9});    // upright: radius 0.5 across the ray
     Put<BoxCollider>("Hidden", {0, 0, 12}, 2);  // the layer rays skip by default
     auto* quad = Put<MeshCollider>("Quad", {0, 0, 15});
     quad->sharedMesh = Quad();
@@ -55,7 +55,13 @@ TEST_F(Queries3D, RaysFindHitsInOrderWithinMasksAndLengths) {
   };
   const Case cases[] = {
       {"default layers", {0, 0, -5}, {0, 0, 1}, inf, def, true, "Box,Ball,Zone,Pill,Quad", 4.5f},
-      {"every layer", {0, 0, -5}, {0, 0, 1}, inf, all, true, "Box,Ball,Zone,Pill,Hidden,Quad",
+      {"every layer",
+       {0, 0, -5},
+       {0, 0, 1},
+       inf,
+       all,
+       true,
+       "Box,Ball,Zone,Pill,Hidden,Quad",
        4.5f},
       {"layer 8 only", {0, 0, -5}, {0, 0, 1}, inf, 1 << 8, true, "Ball", 7.5f},
       {"without triggers", {0, 0, -5}, {0, 0, 1}, 10.f, def, false, "Box,Ball", 4.5f},
@@ -91,8 +97,9 @@ TEST_F(Queries3D, MeshHitsGiveTheirTextureCoordinate) {
   EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-3f);
   EXPECT_NEAR(hit.textureCoord.y, 0.25f, 1e-3f);
   EXPECT_GE(hit.triangleIndex, 0);
-  EXPECT_NEAR(hit.barycentricCoordinate.x + hit.barycentricCoordinate.y +
-                  hit.barycentricCoordinate.z, 1, 1e-4f);
+  EXPECT_NEAR(
+      hit.barycentricCoordinate.x + hit.barycentricCoordinate.y + hit.barycentricCoordinate.z, 1,
+      1e-4f);
   auto* quad = engine::SceneObject::Find("Quad")->transform();
   quad->SetLocalScale({4, 4, 1});
   quad->SetPosition({10, 0, 15});
