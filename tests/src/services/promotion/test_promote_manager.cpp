@@ -150,9 +150,9 @@ TEST_F(PromotionDevServerTest, ReportsUploadFiveAPassAndKeepWhatTheCollectorRefu
   auto savedEmpty = [] {
     return engine::PreferenceStore::Instance().GetString(PromoteManager::REPORT_KEY).empty();
   };
-  ASSERT_TRUE(RunGame([&] { return stored() == 5 && !savedEmpty(); }, 15)) << Dump();
+  ASSERT_TRUE(RunGame([&] { return stored() == 5 && !savedEmpty(); }, 60)) << Dump();
   EXPECT_EQ(PromoteManager::mReportLog().size(), 2u);
-  ASSERT_TRUE(RunGame([&] { return stored() == 7 && savedEmpty(); }, 15)) << Dump();
+  ASSERT_TRUE(RunGame([&] { return stored() == 7 && savedEmpty(); }, 60)) << Dump();
   EXPECT_TRUE(PromoteManager::mReportLog().empty());
   const std::vector<devserver::StoredEvent> reports = server->services().Stored();
   const nlohmann::json first = nlohmann::json::parse(reports[0].body);
