@@ -1,7 +1,6 @@
 #include "src/effects/bone_math.h"
 
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
 
 namespace mossbay::bones {
 
@@ -30,10 +29,20 @@ Quat FromTo(Vec3 from, Vec3 to) {
   from = SafeUnit(from);
   to = SafeUnit(to);
   if (from == Vec3{0} || to == Vec3{0}) return Quat{1, 0, 0, 0};
-  return glm::normalize(glm::rotation(from, to));
+  // The half-way form stays exact for small angles, where an arc-cosine form rounds to none.
+  const float d = glm::dot(from, to);
+  if (d < -0.999999f) {
+    Vec3 axis = glm::cross(Vec3{1, 0, 0}, from);
+    if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(Vec3{0, 1, 0}, from);
+    return glm::angleAxis(3.14159265f, glm::normalize(axis));
+  }
+  const Vec3 c = glm::cross(from, to);
+  return glm::normalize(Quat{1 + d, c.x, c.y, c.z});
 }
 
-Quat Slerp(Quat a, Quat b, float t) { return glm::normalize(glm::slerp(a, b, Clamp01(t))); }
+Quat Slerp(Quat a, Quat b, float t) {
+  return glm::normalize(glm::slerp(a, b, Clamp01(t)));
+}
 
 Quat Nlerp(Quat a, Quat b, float t) {
   t = Clamp01(t);

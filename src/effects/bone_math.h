@@ -15,7 +15,9 @@ inline bool Finite(engine::Vec3 v) {
 inline bool Finite(engine::Quat q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
-inline float Clamp01(float t) { return std::isfinite(t) ? std::clamp(t, 0.f, 1.f) : 0.f; }
+inline float Clamp01(float t) {
+  return std::isfinite(t) ? std::clamp(t, 0.f, 1.f) : 0.f;
+}
 
 // The unit vector along v; zero for a zero or non-finite v.
 engine::Vec3 SafeUnit(engine::Vec3 v);

@@ -49,8 +49,8 @@ namespace {
 
 // One cycle on one colour target; only the cycle that owns the loop step restarts the whole
 // operation, so an object with both a sprite and an image keeps one restart per cycle.
-void FadeCycle(SceneObject* obj, engine::Object* colour, float interval, float half,
-               float alpha1, float alpha2, std::function<void()> loopStep) {
+void FadeCycle(SceneObject* obj, engine::Object* colour, float interval, float half, float alpha1,
+               float alpha2, std::function<void()> loopStep) {
   auto s = engine::Tweens::NewSequence();
   s->AppendInterval(interval);
   auto in = engine::Tweens::Fade(colour, alpha1, half);
@@ -133,7 +133,9 @@ bool& isReward() {
   return value;
 }
 
-bool IsGetFreeRewardVideoReady() { return QZUtils::IsGetFreeRewardVideoReady(); }
+bool IsGetFreeRewardVideoReady() {
+  return QZUtils::IsGetFreeRewardVideoReady();
+}
 
 void PlayGetFreeRewardVideo(std::string_view getFreeLockKey, ED_Void callBack) {
   s_GetFreeRewardVideoCallback() = std::move(callBack);
