@@ -17,6 +17,7 @@
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
+#include "src/interaction/interaction_types.h"
 
 namespace mossbay {
 
@@ -38,6 +39,7 @@ void RegisterAppTypes() {
   RegisterLuaDebugDrawTypes();
   RegisterEffectTypes();
   engine::RegisterAnimationTypes();
+  RegisterInteractionTypes();
 }
 
 }  // namespace mossbay
