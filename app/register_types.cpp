@@ -14,10 +14,10 @@
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
+#include "src/interaction/interaction_types.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
-#include "src/interaction/interaction_types.h"
 
 namespace mossbay {
 
