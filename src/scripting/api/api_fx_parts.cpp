@@ -11,6 +11,7 @@
 #include "src/scripting/api/api_support.h"
 #include "src/scripting/utils/game_utils_effects.h"
 #include "src/scripting/utils/game_utils_objects.h"
+#include "src/scripting/utils/game_utils_pictures.h"
 
 namespace mossbay::script_api {
 
@@ -42,6 +43,23 @@ G::NumberRange RangeArg(lua_State* L, int i) {
 // Scripts have no callback of these kinds to give: only nil is taken.
 void NoCallback(lua_State* L, int i) {
   if (!lua_isnoneornil(L, i)) throw engine::LuaArgError("scripts pass nil for this callback");
+}
+
+using TexturePtr = std::shared_ptr<engine::Texture>;
+
+void InstallPictures(engine::LuaEnv& env) {
+  env.Expose("GameUtils")
+      .Function("FileExists", [](S path) { return G::FileExists(path); })
+      .Function("Texture2Texture2D", [](TexturePtr t) { return G::Texture2Texture2D(t); })
+      .Function("SaveTexture", [](TexturePtr t, S path) { return G::SaveTexture(t, path); })
+      .Function("GetTexture", [](S path) { return G::GetTexture(path); })
+      .Function("RemoveTexture", [](S path) { return G::RemoveTexture(path); })
+      .Function("SaveTextureToPersistent",
+                [](TexturePtr t, S name) { return G::SaveTextureToPersistent(t, name); })
+      .Function("GetTextureFrom", [](S name) { return G::GetTextureFrom(name); })
+      .Function("RemoveTextureToPersistent",
+                [](S name) { return G::RemoveTextureToPersistent(name); })
+      .Function("GetSprite", [](S name) { return G::GetSprite(name); });
 }
 
 void InstallEffectHelpers(engine::LuaEnv& env) {
@@ -199,6 +217,7 @@ void InstallLanguageSwitch(engine::LuaEnv& env) {
 }  // namespace
 
 void InstallFxParts(engine::LuaEnv& env) {
+  InstallPictures(env);
   InstallEffectHelpers(env);
   InstallMoveInOut(env);
   InstallLanguageSwitch(env);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 #include "engine/core/scene_object.h"
 #include "engine/render/render_types.h"
+#include "engine/storage/folders.h"
 #include "src/interaction/interaction_types.h"
 #include "tests/src/scripting/api/script_fixture.h"
 
@@ -14,7 +20,17 @@ class FxPartsApiTest : public ScriptTest {
     ScriptTest::SetUp();
     engine::RegisterRendererTypes();
     mossbay::RegisterInteractionTypes();
+    folder =
+        std::filesystem::temp_directory_path() / ("mossbay_fx_api_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    engine::Folders::SetPersistentData(folder);
   }
+  void TearDown() override {
+    engine::Folders::ResetForTests();
+    std::filesystem::remove_all(folder);
+    ScriptTest::TearDown();
+  }
+  std::filesystem::path folder;
 };
 
 // The colour and fade helpers, the reward flag, and that only nil is taken as a callback.
@@ -30,12 +46,18 @@ TEST_F(FxPartsApiTest, ScriptsTrimFadeAndPlayVideos) {
     GameUtils.VisibleParticleSystem(o, "missing/child", true)
     GameUtils.isReward = true
     reward = GameUtils.isReward
+    saved = GameUtils.SaveTextureToPersistent(Texture.Create(2, 2), "pic")
+    loadedWidth = GameUtils.GetTextureFrom("pic").width
+    removed = GameUtils.RemoveTextureToPersistent("pic")
     withFunction = pcall(function() GameUtils.PlayGetFreeRewardVideo("k", function() end) end))");
   EXPECT_EQ(std::get<double>(Global("trimmedX")), 1);
   EXPECT_EQ(std::get<double>(Global("trimmedW")), 0.5);
   EXPECT_EQ(std::get<bool>(Global("alphaSet")), true);
   EXPECT_EQ(std::get<bool>(Global("reward")), true);
   EXPECT_EQ(std::get<bool>(Global("withFunction")), false);
+  EXPECT_EQ(std::get<bool>(Global("saved")), true);
+  EXPECT_EQ(std::get<std::int64_t>(Global("loadedWidth")), 2);
+  EXPECT_EQ(std::get<bool>(Global("removed")), true);
 }
 
 // The slide's settings read and write; the centre has no off-screen point; languages answer.

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/storage/folders.h"
+#include "src/scripting/utils/game_utils_pictures.h"
+#include "tests/src/bridge/platform/app_folders_fixture.h"
+
+namespace {
+
+namespace G = mossbay::GameUtils;
+using GameUtilsPictures = mossbay::testing_platform::AppFoldersTest;
+
+// Saved, found, loaded back at its size, removed once; names and paths stay in the app's folders.
+TEST_F(GameUtilsPictures, SaveLoadAndRemoveByName) {
+  auto tex = engine::Texture::Create(4, 3);
+  ASSERT_TRUE(G::SaveTextureToPersistent(tex, "drawing"));
+  const std::string path = (engine::Folders::PersistentData() / "drawing.png").string();
+  EXPECT_TRUE(G::FileExists(path));
+  auto back = G::GetTextureFrom("drawing");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 4);
+  EXPECT_EQ(back->height(), 3);
+  auto sprite = G::GetSprite("drawing");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->rect.width, 4);
+  EXPECT_EQ(sprite->pivot, (engine::Vec2{0.5f, 0.5f}));
+  EXPECT_TRUE(G::RemoveTextureToPersistent("drawing"));
+  EXPECT_FALSE(G::RemoveTextureToPersistent("drawing"));
+  EXPECT_FALSE(G::GetSprite("drawing"));
+
+  EXPECT_FALSE(G::SaveTexture(nullptr, path));
+  EXPECT_FALSE(G::SaveTextureToPersistent(tex, "../escape"));
+  EXPECT_FALSE(G::SaveTexture(tex, "/tmp/outside-the-app.png"));
+  EXPECT_FALSE(G::GetTexture("/etc/passwd"));
+}
+
+}  // namespace
