@@ -99,6 +99,15 @@ void InstallEffectHelpers(engine::LuaEnv& env) {
           engine::LuaSig(
               "(go?: SceneObject|Transform, pathOrVisible: string|boolean, visible?: boolean)"))
       .Function(
+          "PlayAnimation",
+          [](lua_State* L) -> int {
+            G::PlayAnimation(ObjectArg(L, 1), Arg<S>(L, 2), Opt<bool>(L, 3, false),
+                             Opt<int>(L, 4, 0), Opt<bool>(L, 5, true));
+            return 0;
+          },
+          engine::LuaSig("(obj?: SceneObject|Transform, name: string, loop?: boolean, "
+                         "trackIndex?: integer, stop?: boolean)"))
+      .Function(
           "UpdateRigidbody2DRotation",
           [](lua_State* L) -> int {
             G::UpdateRigidbody2DRotation(ObjectArg(L, 1));

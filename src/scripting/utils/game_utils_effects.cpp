@@ -5,6 +5,7 @@
 #include "engine/animation/particle_system.h"
 #include "engine/physics2d/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "src/bridge/ads/qz_utils_ads.h"
@@ -101,6 +102,22 @@ void VisibleParticleSystem(SceneObject* go, bool b) {
 
 void VisibleParticleSystem(const SceneObject* parent, std::string_view path, bool b) {
   VisibleParticleSystem(FindGameObjectByName(parent, path, "/"), b);
+}
+
+void PlayAnimation(SceneObject* obj, std::string_view name, bool loop, int trackIndex, bool stop) {
+  if (!obj) return;
+  auto* anim = obj->GetComponent<engine::SkeletonAnimation>();
+  if (!anim || !anim->valid()) return;
+  engine::AnimationState* state = anim->state();
+  if (auto current = state->GetCurrent(0);
+      current && current->animation && current->animation->name() == name) {
+    return;
+  }
+  if (stop) {
+    anim->skeleton()->SetToSetupPose();
+    state->ClearTracks();
+  }
+  state->SetAnimation(trackIndex, name, loop);
 }
 
 void UpdateRigidbody2DRotation(SceneObject* go) {

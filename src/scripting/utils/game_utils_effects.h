@@ -25,6 +25,10 @@ void TweenVisibleAlpha2nd(engine::SceneObject* obj, NumberRange range1, NumberRa
 // Plays a stopped or paused particle system (b) or stops a playing one (!b).
 void VisibleParticleSystem(engine::SceneObject* go, bool b);
 void VisibleParticleSystem(const engine::SceneObject* parent, std::string_view path, bool b);
+// On obj's skeleton animation: nothing when its first track already plays `name`; with stop the
+// skeleton goes to its setup pose and every track is cleared first.
+void PlayAnimation(engine::SceneObject* obj, std::string_view name, bool loop = false,
+                   int trackIndex = 0, bool stop = true);
 // Turns a dynamic 2D body to face along its velocity, mirrored by the sign of the x scale.
 void UpdateRigidbody2DRotation(engine::SceneObject* go);
 

@@ -5,12 +5,14 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "src/bridge/ads/qz_utils_ads.h"
 #include "src/bridge/qz_application.h"
 #include "src/bridge/qz_utils.h"
 #include "src/scripting/utils/game_utils_effects.h"
+#include "tests/engine/skeleton/skeleton_fixture.h"
 #include "tests/support/bridge_fixture.h"
 
 namespace mossbay {
@@ -101,6 +103,26 @@ TEST_F(GameUtilsEffects, DestroyedObjectEndsTheLoop) {
   engine::Destroy(o);
   Frames(10, 0.1f);
   EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+// The animation already on the first track is left alone, stop or not; another one replaces it.
+TEST_F(GameUtilsEffects, PlayAnimationKeepsTheCurrentOne) {
+  auto* o = SceneObject::Create("Hero");
+  auto* sa = o->AddComponent<engine::SkeletonAnimation>();
+  sa->SetSkeletonData(
+      skeleton_test::ParseRig(skeleton_test::ParseAtlas(skeleton_test::PageTexture())));
+  sa->animationName = "wave";
+  ASSERT_TRUE(sa->Initialize(true));
+  const auto playing = sa->state()->GetCurrent(0);
+  ASSERT_TRUE(playing);
+  sa->Advance(0.5f);
+  G::PlayAnimation(o, "wave", true, 0, true);
+  EXPECT_EQ(sa->state()->GetCurrent(0), playing);
+  EXPECT_FLOAT_EQ(playing->trackTime, 0.5f);
+  G::PlayAnimation(o, "lift", true, 0, true);
+  ASSERT_TRUE(sa->state()->GetCurrent(0));
+  EXPECT_EQ(sa->state()->GetCurrent(0)->animation->name(), "lift");
+  G::PlayAnimation(SceneObject::Create("plain"), "lift");  // no skeleton: nothing
 }
 
 class RewardWrapperTest : public testing_support::BridgeTest {
