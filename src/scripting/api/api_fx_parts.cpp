@@ -59,7 +59,22 @@ void InstallPictures(engine::LuaEnv& env) {
       .Function("GetTextureFrom", [](S name) { return G::GetTextureFrom(name); })
       .Function("RemoveTextureToPersistent",
                 [](S name) { return G::RemoveTextureToPersistent(name); })
-      .Function("GetSprite", [](S name) { return G::GetSprite(name); });
+      .Function("GetSprite", [](S name) { return G::GetSprite(name); })
+      // (raw or obj, filePath) or (parent, objPath, filePath).
+      .Function(
+          "SetTexture2RawImage",
+          [](lua_State* L) -> int {
+            if (lua_type(L, 3) == LUA_TSTRING) {
+              return Push(L, G::SetTexture2RawImage(ObjectArg(L, 1), Arg<S>(L, 2), Arg<S>(L, 3)));
+            }
+            engine::Object* o = engine::lua_detail::ToObject(L, 1, false).get();
+            if (auto* raw = dynamic_cast<engine::RawImage*>(o)) {
+              return Push(L, G::SetTexture2RawImage(raw, Arg<S>(L, 2)));
+            }
+            return Push(L, G::SetTexture2RawImage(ObjectArg(L, 1), Arg<S>(L, 2)));
+          },
+          engine::LuaSig("(target?: RawImage|SceneObject|Transform, pathOrObjPath: string, "
+                         "filePath?: string) -> boolean"));
 }
 
 void InstallEffectHelpers(engine::LuaEnv& env) {

@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/storage/checked_path.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/folders.h"
 #include "src/bridge/platform/app_folder_path.h"
+#include "src/scripting/utils/game_utils_objects.h"
 
 namespace mossbay::GameUtils {
 
@@ -105,6 +107,24 @@ std::shared_ptr<engine::Sprite> GetSprite(std::string_view name) {
                   static_cast<float>(texture->height())};
   sprite->pivot = {0.5f, 0.5f};
   return sprite;
+}
+
+bool SetTexture2RawImage(engine::RawImage* raw, std::string_view filePath) {
+  if (!raw) return false;
+  TexturePtr texture = engine::Resources::Load<engine::Texture>(filePath);
+  if (!texture && FileExists(filePath)) texture = GetTexture(filePath);
+  if (!texture) return false;
+  raw->SetTexture(std::move(texture));
+  return true;
+}
+
+bool SetTexture2RawImage(engine::SceneObject* obj, std::string_view filePath) {
+  return obj && SetTexture2RawImage(obj->GetComponent<engine::RawImage>(), filePath);
+}
+
+bool SetTexture2RawImage(const engine::SceneObject* parent, std::string_view objPath,
+                         std::string_view filePath) {
+  return SetTexture2RawImage(FindGameObjectByName(parent, objPath, "/"), filePath);
 }
 
 }  // namespace mossbay::GameUtils

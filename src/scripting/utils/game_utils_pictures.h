@@ -9,6 +9,8 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/assets/texture.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/image.h"
 
 namespace mossbay::GameUtils {
 
@@ -26,5 +28,13 @@ std::shared_ptr<engine::Texture> GetTextureFrom(std::string_view name);
 bool RemoveTextureToPersistent(std::string_view name);
 // The whole texture of GetTextureFrom(name), pivot at the centre, 100 pixels per unit.
 std::shared_ptr<engine::Sprite> GetSprite(std::string_view name);
+
+// Shows the built-in texture filePath, else the picture file at filePath, on a raw UI image:
+// of `raw`, of obj's, or of the object found at objPath under parent. False without the image
+// or the texture.
+bool SetTexture2RawImage(engine::RawImage* raw, std::string_view filePath);
+bool SetTexture2RawImage(engine::SceneObject* obj, std::string_view filePath);
+bool SetTexture2RawImage(const engine::SceneObject* parent, std::string_view objPath,
+                         std::string_view filePath);
 
 }  // namespace mossbay::GameUtils

@@ -35,4 +35,19 @@ TEST_F(GameUtilsPictures, SaveLoadAndRemoveByName) {
   EXPECT_FALSE(G::GetTexture("/etc/passwd"));
 }
 
+TEST_F(GameUtilsPictures, RawImageShowsAPictureFile) {
+  ASSERT_TRUE(G::SaveTextureToPersistent(engine::Texture::Create(4, 2), "shot"));
+  const std::string path = (engine::Folders::PersistentData() / "shot.png").string();
+  auto* parent = engine::SceneObject::Create("Panel");
+  auto* child = engine::SceneObject::Create("Photo");
+  child->transform()->SetParent(parent->transform(), false);
+  auto* raw = child->AddComponent<engine::RawImage>();
+  EXPECT_TRUE(G::SetTexture2RawImage(parent, "Photo", path));
+  ASSERT_TRUE(raw->texture());
+  EXPECT_EQ(raw->texture()->width(), 4);
+  EXPECT_FALSE(G::SetTexture2RawImage(parent, "Photo", path + ".missing"));
+  EXPECT_FALSE(G::SetTexture2RawImage(parent, "Nothing", path));
+  EXPECT_FALSE(G::SetTexture2RawImage(static_cast<engine::RawImage*>(nullptr), path));
+}
+
 }  // namespace
