@@ -22,6 +22,7 @@
 #include "src/foundation/widgets/extend_image.h"
 #include "src/interaction/relays/event_trigger_listener.h"
 #include "src/interaction/screen/game_view_anchor.h"
+#include "src/interaction/interaction_types.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
@@ -54,6 +55,7 @@ void RegisterAppTypes() {
   RegisterScreenAdaptationTypes();
   engine::RegisterPhysics2DTypes();
   engine::RegisterPhysics3DTypes();
+  RegisterInteractionTypes();
 }
 
 }  // namespace mossbay

@@ -2,9 +2,11 @@
 
 #include "src/effects/drawing_board.h"
 #include "src/effects/fluid_wave.h"
+#include "src/effects/ik_chain.h"
 #include "src/effects/paint.h"
 #include "src/effects/scratch_controller.h"
 #include "src/effects/sprite_sheet.h"
+#include "src/effects/spring_skeleton.h"
 #include "src/effects/water.h"
 
 namespace mossbay {
@@ -16,6 +18,8 @@ void RegisterEffectTypes() {
   RegisterFluidWaveType();
   ORVEL::RegisterWaterType();
   RegisterSpriteSheetType();
+  JXIK::RegisterIKTypes();
+  ORVEL::RegisterSpringSkeletonType();
 }
 
 }  // namespace mossbay

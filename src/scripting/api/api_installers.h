@@ -31,6 +31,7 @@ void InstallAnimation(engine::LuaEnv& env);       // clips, players, particle sy
 void InstallSkeleton(engine::LuaEnv& env);        // skeleton animations, slots and bones
 void InstallUi(engine::LuaEnv& env);              // canvases, UI transforms, widgets, events
 void InstallPhysics(engine::LuaEnv& env);         // bodies, colliders, queries, hit helpers
+void InstallFxParts(engine::LuaEnv& env);  // GameUtils effects, screen-edge slides, language
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

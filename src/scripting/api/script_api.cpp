@@ -31,6 +31,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallSkeleton(env);
   script_api::InstallUi(env);
   script_api::InstallPhysics(env);
+  script_api::InstallFxParts(env);
 }
 
 }  // namespace mossbay

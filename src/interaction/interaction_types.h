@@ -1,0 +1,6 @@
+// Describes the interaction components to the type registry (scene documents, scripts).
+#pragma once
+
+namespace mossbay {
+void RegisterInteractionTypes();
+}  // namespace mossbay
