@@ -157,9 +157,13 @@ void WriteProperty(BoundProperty& p, float value) {
       t->SetLocalEulerAngles(v);
       return;
     }
-    case K::Anchored:
-      static_cast<UiTransform*>(target)->anchoredPosition[p.channel] = value;
+    case K::Anchored: {
+      auto* t = static_cast<UiTransform*>(target);
+      Vec2 v = t->anchoredPosition();
+      v[p.channel] = value;
+      t->SetAnchoredPosition(v);
       return;
+    }
     case K::Color: {
       const ColorAccess* access = ColorTargets::Find(target);
       if (!access) return;
