@@ -14,6 +14,8 @@
 #include "src/foundation/extensions/log_switcher.h"
 #include "src/foundation/extensions/server_setting_asset.h"
 #include "src/foundation/settings/setting_asset.h"
+#include "src/foundation/widgets/extend_image.h"
+#include "src/interaction/screen/screen_types.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
@@ -38,6 +40,8 @@ void RegisterAppTypes() {
   RegisterLuaDebugDrawTypes();
   RegisterEffectTypes();
   engine::RegisterAnimationTypes();
+  RegisterWidgetTypes();
+  RegisterScreenAdaptationTypes();
 }
 
 }  // namespace mossbay
