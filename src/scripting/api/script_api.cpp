@@ -28,6 +28,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallEffects(env);
   script_api::InstallTweens(env);
   script_api::InstallAnimation(env);
+  script_api::InstallUiParts(env);
 }
 
 }  // namespace mossbay
