@@ -16,6 +16,7 @@
 #include "src/foundation/settings/setting_asset.h"
 #include "src/foundation/widgets/extend_image.h"
 #include "src/interaction/screen/screen_types.h"
+#include "src/interaction/touch/touch_event_trigger.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
@@ -42,6 +43,7 @@ void RegisterAppTypes() {
   engine::RegisterAnimationTypes();
   RegisterWidgetTypes();
   RegisterScreenAdaptationTypes();
+  RegisterTouchTypes();
 }
 
 }  // namespace mossbay

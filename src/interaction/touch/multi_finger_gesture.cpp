@@ -102,3 +102,23 @@ void MultiFingerGesture::OnLateUpdate() {
 }
 
 }  // namespace mossbay
+
+#include "engine/core/type_registry.h"
+
+namespace mossbay {
+
+void RegisterTouchTypes() {
+  engine::Types::Register<TouchEventTrigger>("TouchEventTrigger")
+      .Base<engine::Behaviour>()
+      .Field("allowOverlapMultiFinger", &TouchEventTrigger::allowOverlapMultiFinger)
+      .Field("dragOutSensitivity", &TouchEventTrigger::dragOutSensitivity);
+  engine::Types::Register<MultiFingerGesture>("MultiFingerGesture")
+      .Base<engine::Behaviour>()
+      .Field("moveEnabled", &MultiFingerGesture::moveEnabled)
+      .Field("rotateEnabled", &MultiFingerGesture::rotateEnabled)
+      .Field("zoomEnabled", &MultiFingerGesture::zoomEnabled)
+      .Field("minScale", &MultiFingerGesture::minScale)
+      .Field("maxScale", &MultiFingerGesture::maxScale);
+}
+
+}  // namespace mossbay

@@ -89,3 +89,10 @@ class TouchEventTrigger : public engine::Behaviour,
 };
 
 }  // namespace mossbay
+
+namespace mossbay {
+
+// Describes the touch trigger and the gesture to the type registry.
+void RegisterTouchTypes();
+
+}  // namespace mossbay

@@ -28,7 +28,7 @@ void InstallDebug(engine::LuaEnv& env);           // ConsoleLogWindow
 void InstallEffects(engine::LuaEnv& env);         // Paint and its modes
 void InstallTweens(engine::LuaEnv& env);          // Tweens, Tween, Sequence, Ease, LoopType
 void InstallAnimation(engine::LuaEnv& env);       // clips, players, particle systems
-void InstallUiParts(engine::LuaEnv& env);         // DynamicAsset
+void InstallUiParts(engine::LuaEnv& env);         // DynamicAsset, touch trigger, gesture
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

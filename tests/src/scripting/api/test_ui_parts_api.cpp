@@ -3,6 +3,7 @@
 #include "engine/ui/ui_types.h"
 #include "src/content/textures/dynamic_asset.h"
 #include "src/content/textures/dynamic_asset_manager.h"
+#include "src/interaction/touch/touch_event_trigger.h"
 #include "tests/src/scripting/api/script_fixture.h"
 
 namespace scriptapitest {
@@ -14,6 +15,7 @@ class UiPartsApiTest : public ScriptTest {
     ScriptTest::SetUp();
     engine::RegisterUiTypes();
     mossbay::RegisterTextureCacheTypes();
+    mossbay::RegisterTouchTypes();
   }
 };
 
@@ -37,6 +39,32 @@ TEST_F(UiPartsApiTest, ScriptsDriveADynamicAsset) {
   EXPECT_FALSE(std::get<bool>(Global("hasTexture")));
   EXPECT_EQ(std::get<double>(Global("width")), 0);
   EXPECT_EQ(std::get<double>(Global("px")), 0.5);
+}
+
+// Scripts get the trigger, hang functions on it and read its settings; a gesture on the same
+// object takes the trigger's callbacks.
+TEST_F(UiPartsApiTest, ScriptsSetTouchCallbacks) {
+  Run(R"(
+    local o = SceneObject.Create("Toy")
+    local t = TouchEventTrigger.Get(o)
+    t.onClick = function(sender, data) end
+    hasClick = t.onClick
+    t.dragOutSensitivity = 2
+    sensitivity = t.dragOutSensitivity
+    local g = o:AddComponent("MultiFingerGesture")
+    g.maxScale = {x = 3, y = 3, z = 3}
+    maxX = g.maxScale.x
+    overlap = t.allowOverlapMultiFinger
+    t:Clear()
+    cleared = not t.onTouchBegan and not t.onClick
+    dragOut = t:IsDragOut(-45, 45)
+  )");
+  EXPECT_TRUE(std::get<bool>(Global("hasClick")));
+  EXPECT_EQ(std::get<double>(Global("sensitivity")), 2);
+  EXPECT_EQ(std::get<double>(Global("maxX")), 3);
+  EXPECT_TRUE(std::get<bool>(Global("overlap")));
+  EXPECT_TRUE(std::get<bool>(Global("cleared")));
+  EXPECT_FALSE(std::get<bool>(Global("dragOut")));
 }
 
 }  // namespace
