@@ -23,6 +23,7 @@
 #include "src/interaction/relays/event_trigger_listener.h"
 #include "src/interaction/screen/game_view_anchor.h"
 #include "src/interaction/interaction_types.h"
+#include "src/interaction/touch/touch_event_trigger.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
@@ -56,6 +57,7 @@ void RegisterAppTypes() {
   engine::RegisterPhysics2DTypes();
   engine::RegisterPhysics3DTypes();
   RegisterInteractionTypes();
+  RegisterTouchTypes();
 }
 
 }  // namespace mossbay

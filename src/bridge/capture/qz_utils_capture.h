@@ -100,6 +100,9 @@ void AppendWatermarkTemplate(engine::SceneObject* watermarkTemplate,
 // The step after every frame (both names run it).
 void LateUpdateAppendWatermark();
 void LateUpdate();
+// The template's first direct child, in sibling order, holding a UI image or raw image; null
+// for a null template or when no child has one.
+engine::SceneObject* GetWatermarkTemplateTexture(engine::SceneObject* watermarkTemplate);
 // The component T of the template's descendant named "Texture"; logs "Error Watermark
 // Template!" when the template exists but has none.
 template <class T>

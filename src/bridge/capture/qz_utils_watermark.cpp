@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/ui/image.h"
 #include "src/bridge/capture/capture_state.h"
 #include "src/bridge/capture/qz_utils_capture.h"
 
@@ -102,6 +103,15 @@ void LateUpdateAppendWatermark() {
 
 void LateUpdate() {
   LateUpdateAppendWatermark();
+}
+
+engine::SceneObject* GetWatermarkTemplateTexture(engine::SceneObject* watermarkTemplate) {
+  if (!watermarkTemplate) return nullptr;
+  for (engine::Transform* child : watermarkTemplate->transform()->children()) {
+    engine::SceneObject* o = child->sceneObject();
+    if (o->GetComponent<engine::Image>() || o->GetComponent<engine::RawImage>()) return o;
+  }
+  return nullptr;
 }
 
 }  // namespace mossbay::QZUtils

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
+#include "src/content/textures/dynamic_asset.h"
 #include "src/content/bundles/resources_manager.h"
 #include "src/content/textures/dynamic_asset_data.h"
 #include "src/content/textures/sprite_info.h"
@@ -144,6 +145,7 @@ std::shared_ptr<engine::Sprite> DynamicAssetManager::transparentSprite() {
 void RegisterTextureCacheTypes() {
   static const bool registered = [] {
     RegisterDynamicAssetTypes();
+    RegisterDynamicAssetComponentType();
     engine::Types::Register<DynamicAssetManager>("DynamicAssetManager")
         .Base<engine::Behaviour>()
         .Field("logDetails", &DynamicAssetManager::logDetails)

@@ -32,6 +32,7 @@ void InstallSkeleton(engine::LuaEnv& env);        // skeleton animations, slots 
 void InstallUi(engine::LuaEnv& env);              // canvases, UI transforms, widgets, events
 void InstallPhysics(engine::LuaEnv& env);         // bodies, colliders, queries, hit helpers
 void InstallFxParts(engine::LuaEnv& env);  // GameUtils effects, screen-edge slides, language
+void InstallUiParts(engine::LuaEnv& env);         // DynamicAsset, touch trigger, gesture
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

@@ -32,6 +32,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallUi(env);
   script_api::InstallPhysics(env);
   script_api::InstallFxParts(env);
+  script_api::InstallUiParts(env);
 }
 
 }  // namespace mossbay

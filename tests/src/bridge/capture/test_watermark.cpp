@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_types.h"
 #include "src/bridge/qz_application.h"
 #include "tests/src/bridge/capture/capture_fixture.h"
 
@@ -144,6 +146,22 @@ TEST_F(Watermark, TemplateTextureIsTheComponentOfItsTextureDescendant) {
   EXPECT_FALSE(Q::GetWatermarkTemplateTexture<engine::Camera>(stamp));
   EXPECT_TRUE(Logged("Error Watermark Template!"));
   EXPECT_FALSE(Q::GetWatermarkTemplateTexture<engine::SpriteRenderer>(nullptr));
+}
+
+// Without a type the template's picture is its first direct child with a UI image or raw image.
+TEST_F(Watermark, TemplatePictureIsTheFirstChildWithAUiImage) {
+  engine::RegisterUiTypes();
+  auto* frameObj = engine::SceneObject::CreateUi("frame");
+  frameObj->transform()->SetParent(stamp->transform());
+  auto* raw = engine::SceneObject::CreateUi("raw");
+  raw->AddComponent<engine::RawImage>();
+  raw->transform()->SetParent(stamp->transform());
+  auto* img = engine::SceneObject::CreateUi("img");
+  img->AddComponent<engine::Image>();
+  img->transform()->SetParent(stamp->transform());
+  EXPECT_EQ(Q::GetWatermarkTemplateTexture(stamp), raw);
+  EXPECT_EQ(Q::GetWatermarkTemplateTexture(frameObj), nullptr);
+  EXPECT_EQ(Q::GetWatermarkTemplateTexture(nullptr), nullptr);
 }
 
 }  // namespace
