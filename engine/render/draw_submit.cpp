@@ -8,6 +8,7 @@
 #include "engine/render/gles.h"
 #include "engine/render/gpu_textures.h"
 #include "engine/render/material.h"
+#include "engine/render/material_binding.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader.h"
@@ -70,22 +71,7 @@ Buffers& B() {
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.vbo);
     glGenBuffers(1, &b.ibo);
-    glBindVertexArray(b.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    const GLsizei stride = sizeof(BatchVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, r)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
-    glDisableVertexAttribArray(3);
-    glVertexAttrib3f(3, 0, 0, -1);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    glBindVertexArray(0);
+    SetUpBatchVertexArray(b.vao, b.vbo, b.ibo);
   }
   return b;
 }
@@ -139,12 +125,6 @@ void ApplyStencil(const Material& m) {
   glColorMask(color, color, color, color);
 }
 
-GLuint TextureName(const MaterialTexture& t) {
-  if (const auto* rt = std::get_if<std::shared_ptr<RenderTexture>>(&t))
-    return *rt ? (*rt)->colorTexture() : gpu::WhiteTexture();
-  return gpu::TextureFor(std::get<std::shared_ptr<Texture>>(t));
-}
-
 // What is bound already in this render, so that neighbours asking for the same skip the calls.
 struct Bound {
   GLuint program = 0;
@@ -168,38 +148,7 @@ void ApplyMaterial(const Material& m, const Shader& shader, GLuint mainTexture, 
   }
   ApplyStencil(m);
   if (m.HasProperty("u_matrix")) bound.matrixProgram = 0;  // set below, over the camera's
-  int unit = 0;
-  bool mainBound = false;
-  for (const auto& [name, value] : m.properties()) {
-    const int loc = shader.Uniform(name);
-    if (loc < 0) continue;
-    if (const float* f = std::get_if<float>(&value)) {
-      glUniform1f(loc, *f);
-    } else if (const Vec4* v = std::get_if<Vec4>(&value)) {
-      glUniform4f(loc, v->x, v->y, v->z, v->w);
-    } else if (const Color* c = std::get_if<Color>(&value)) {
-      glUniform4f(loc, c->r, c->g, c->b, c->a);
-    } else if (const Mat4* mx = std::get_if<Mat4>(&value)) {
-      glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(*mx));
-    } else if (const auto* t = std::get_if<MaterialTexture>(&value)) {
-      const bool isMain = name == "_MainTex";
-      glActiveTexture(GL_TEXTURE0 + unit);
-      glBindTexture(GL_TEXTURE_2D, isMain && mainTexture ? mainTexture : TextureName(*t));
-      glUniform1i(loc, unit++);
-      mainBound = mainBound || isMain;
-    }
-  }
-  // Programs that sample a main texture the material lacks get the sprite's, or white.
-  const int mainLoc = shader.Uniform("_MainTex");
-  if (!mainBound && mainLoc >= 0) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, mainTexture ? mainTexture : gpu::WhiteTexture());
-    glUniform1i(mainLoc, unit);
-  }
-  // An absent colour is white, not the GL default of zero.
-  const int colorLoc = shader.Uniform("_Color");
-  if (colorLoc >= 0 && !m.HasProperty("_Color")) glUniform4f(colorLoc, 1, 1, 1, 1);
-  glActiveTexture(GL_TEXTURE0);
+  BindMaterialProperties(m, shader, mainTexture);
 }
 
 void Clear(const SubmitTarget& t) {

@@ -11,6 +11,7 @@
 #include "engine/render/gles.h"
 #include "engine/render/gpu_textures.h"
 #include "engine/render/immediate_pass.h"
+#include "engine/render/material_binding.h"
 #include "engine/render/render_context.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader.h"
@@ -30,22 +31,7 @@ GlBuffers& G() {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    const GLsizei stride = sizeof(BatchVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, r)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
-    glDisableVertexAttribArray(3);
-    glVertexAttrib3f(3, 0, 0, -1);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBindVertexArray(0);
+    SetUpBatchVertexArray(g.vao, g.vbo, g.ibo);
   }
   return g;
 }
@@ -233,7 +219,7 @@ void Immediate::DrawTexture(Rect r, const MaterialTexture& texture, const Materi
   const Shader* found = Shaders::Find(material.shader());
   s.shader = found ? found : Shaders::ForDrawing(material.shader());
   if (!s.shader) return;
-  immediate::ApplyProperties(material, *s.shader, immediate::TextureName(texture));
+  immediate::ApplyProperties(material, *s.shader, TextureName(texture));
   immediate::ApplyBlend(material);
   Begin(ImmediatePrimitive::Quads);
   SetColor({1, 1, 1, 1});

@@ -3,8 +3,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <variant>
 
-#include "engine/render/gpu_textures.h"
 #include "engine/render/immediate.h"
+#include "engine/render/material_binding.h"
 #include "engine/render/render_texture.h"
 
 namespace engine::immediate {
@@ -40,12 +40,6 @@ GLenum Factor(float code) {
 
 }  // namespace
 
-GLuint TextureName(const MaterialTexture& t) {
-  if (const auto* rt = std::get_if<std::shared_ptr<RenderTexture>>(&t))
-    return *rt ? (*rt)->colorTexture() : gpu::WhiteTexture();
-  return gpu::TextureFor(std::get<std::shared_ptr<Texture>>(t));
-}
-
 void ApplyBlend(const Material& m) {
   if (m.HasProperty("_BlendSrc") && m.HasProperty("_BlendDst")) {
     const GLenum src = Factor(m.GetFloat("_BlendSrc", 1));
@@ -80,36 +74,7 @@ void ApplyBlend(const Material& m) {
 
 void ApplyProperties(const Material& m, const Shader& shader, GLuint mainOverride) {
   glUseProgram(shader.program());
-  int unit = 0;
-  bool mainBound = false;
-  for (const auto& [name, value] : m.properties()) {
-    const int loc = shader.Uniform(name);
-    if (loc < 0) continue;
-    if (const float* f = std::get_if<float>(&value)) {
-      glUniform1f(loc, *f);
-    } else if (const Vec4* v = std::get_if<Vec4>(&value)) {
-      glUniform4f(loc, v->x, v->y, v->z, v->w);
-    } else if (const Color* c = std::get_if<Color>(&value)) {
-      glUniform4f(loc, c->r, c->g, c->b, c->a);
-    } else if (const Mat4* mx = std::get_if<Mat4>(&value)) {
-      glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(*mx));
-    } else if (const auto* t = std::get_if<MaterialTexture>(&value)) {
-      const bool isMain = name == "_MainTex";
-      glActiveTexture(GL_TEXTURE0 + unit);
-      glBindTexture(GL_TEXTURE_2D, isMain && mainOverride ? mainOverride : TextureName(*t));
-      glUniform1i(loc, unit++);
-      mainBound = mainBound || isMain;
-    }
-  }
-  const int mainLoc = shader.Uniform("_MainTex");
-  if (!mainBound && mainLoc >= 0) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, mainOverride ? mainOverride : gpu::WhiteTexture());
-    glUniform1i(mainLoc, unit);
-  }
-  const int colorLoc = shader.Uniform("_Color");
-  if (colorLoc >= 0 && !m.HasProperty("_Color")) glUniform4f(colorLoc, 1, 1, 1, 1);
-  glActiveTexture(GL_TEXTURE0);
+  BindMaterialProperties(m, shader, mainOverride);
 }
 
 }  // namespace engine::immediate

@@ -8,8 +8,6 @@
 
 namespace engine::immediate {
 
-// The GL name of a texture property; the plain white texture for an empty one.
-GLuint TextureName(const MaterialTexture& texture);
 // The blend of an immediate pass: "_BlendSrc" and "_BlendDst" when both are set, else the
 // material's blend mode (opaque replaces).
 void ApplyBlend(const Material& material);
