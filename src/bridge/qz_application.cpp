@@ -10,6 +10,7 @@
 #include "engine/device/native_callback.h"
 #include "src/bridge/audio/qz_sound2d.h"
 #include "src/bridge/capture/qz_utils_capture.h"
+#include "src/bridge/launch/launch_scene_script.h"
 #include "src/bridge/qz_utils.h"
 
 namespace mossbay {
@@ -76,6 +77,7 @@ void QZApplication::OnMoreGameEvent(MoreGameEvent e) {
 
 void RegisterApplicationTypes() {
   RegisterSound2DTypes();
+  RegisterLaunchTypes();
   engine::Types::Register<QZApplication>("QZApplication")
       .Base<engine::Behaviour>()
       .Unique()

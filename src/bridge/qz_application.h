@@ -43,7 +43,8 @@ class QZApplication : public engine::Behaviour {
   virtual void OnApplicationStart() {}
 };
 
-// Registers QZApplication with the type registry (and the audio manager it adds).
+// Registers QZApplication with the type registry (and the audio manager it adds, and the
+// launch scene's splash and panel switch).
 void RegisterApplicationTypes();
 
 }  // namespace mossbay
