@@ -151,13 +151,12 @@ void PageViewBase::OnLateUpdate() {
   if (!_enableUpdate || !c || (!horizontal && !vertical)) return;
   const engine::Vec2 at = c->anchoredPosition();
   const float gap = horizontal ? std::abs(at.x - m_end.x) : std::abs(at.y - m_end.y);
-  // A damp outside 0..1 (or not a number) would overshoot or never arrive.
-  const float damp = std::isfinite(pageDamp) ? std::fmin(std::fmax(pageDamp, 0.f), 1.f) : 1.f;
-  if (gap > 1 && damp > 0) {
+  // A damp outside (0, 1] (or not a number) would overshoot or never arrive: it lands at once.
+  const float damp = std::isfinite(pageDamp) && pageDamp > 0 ? std::fmin(pageDamp, 1.f) : 1.f;
+  if (gap > 1) {
     SetContentAnchoredPosition(at + (m_end - at) * damp);
     return;
   }
-  if (gap > 1) return;
   SetContentAnchoredPosition(m_end);
   _enableUpdate = false;
   onScrollOver.Invoke();
