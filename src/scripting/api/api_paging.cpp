@@ -2,7 +2,10 @@
 // scroll members come from the exposed scroll view; pointer handlers stay with the event system.
 #include <memory>
 
+#include <string>
+
 #include "engine/core/scene_object.h"
+#include "engine/lua/lua_function.h"
 #include "src/interaction/paging/paging_copies.h"
 #include "src/scripting/api/api_installers.h"
 #include "src/scripting/api/api_support.h"
@@ -14,6 +17,13 @@ namespace {
 using View = TesselEngine::UI::PageView;
 using Dots = TesselEngine::UI::PageIndicator;
 using SpritePtr = std::shared_ptr<engine::Sprite>;
+
+// The Lua function at stack index `i`, as a typed callback.
+template <class Sig>
+engine::LuaCallback<Sig> FunctionArg(lua_State* L, int i) {
+  if (!lua_isfunction(L, i)) throw engine::LuaArgError("a function is expected");
+  return engine::LuaCallback<Sig>(engine::LuaFunction(engine::LuaRef::FromStack(L, i)));
+}
 
 void InstallPageView(engine::LuaEnv& env) {
   env.ExposeType<View>("PageView")
