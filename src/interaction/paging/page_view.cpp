@@ -137,7 +137,8 @@ void PageViewBase::OnPointerExit(engine::PointerEventData&) {
   m_isIn = false;
 }
 
-void PageViewBase::OnFocus(bool) {
+void PageViewBase::OnFocus(bool focused) {
+  if (focused) return;
   m_isIn = false;
   if (std::shared_ptr<engine::PointerEventData> last = m_dragEventData) OnEndDrag(*last);
 }

@@ -64,6 +64,21 @@ TEST_F(PagingTest, VerticalViewTurnsOnUpwardSwipe) {
   EXPECT_FLOAT_EQ(view->content->anchoredPosition().y, 50);
 }
 
+// Losing focus mid-drag ends the drag with its last event; regaining it does not.
+TEST_F(PagingTest, FocusLossEndsTheDrag) {
+  auto* view = MakeView<ScriptView>(3);
+  Feed({InputEvent::TouchDown(0, {90, 25})});
+  for (float x : {60.f, 30.f}) Feed({InputEvent::TouchMove(0, {x, 25})});
+  view->OnFocus(true);
+  EXPECT_EQ(view->currentPage(), 0);
+  view->OnFocus(false);
+  EXPECT_EQ(view->currentPage(), 1);
+  Feed({InputEvent::TouchUp(0, {30, 25})});
+  Frames(120);
+  EXPECT_EQ(view->currentPage(), 1);
+  EXPECT_FLOAT_EQ(X(view), -100);
+}
+
 TEST_F(PagingTest, GotoPageAndNeighbours) {
   auto* view = MakeView<PromoView>(3);
   EXPECT_EQ(view->totalPage(), 2);
