@@ -23,6 +23,7 @@
 #include "src/interaction/relays/event_trigger_listener.h"
 #include "src/interaction/screen/game_view_anchor.h"
 #include "src/interaction/interaction_types.h"
+#include "src/interaction/paging/paging_copies.h"
 #include "src/interaction/touch/touch_event_trigger.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
@@ -58,6 +59,7 @@ void RegisterAppTypes() {
   engine::RegisterPhysics3DTypes();
   RegisterInteractionTypes();
   RegisterTouchTypes();
+  RegisterPagingTypes();
 }
 
 }  // namespace mossbay

@@ -33,6 +33,7 @@ void InstallUi(engine::LuaEnv& env);              // canvases, UI transforms, wi
 void InstallPhysics(engine::LuaEnv& env);         // bodies, colliders, queries, hit helpers
 void InstallFxParts(engine::LuaEnv& env);  // GameUtils effects, screen-edge slides, language
 void InstallUiParts(engine::LuaEnv& env);         // DynamicAsset, touch trigger, gesture
+void InstallPaging(engine::LuaEnv& env);          // paged view and its dot indicator
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

@@ -33,6 +33,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallPhysics(env);
   script_api::InstallFxParts(env);
   script_api::InstallUiParts(env);
+  script_api::InstallPaging(env);
 }
 
 }  // namespace mossbay
