@@ -2,6 +2,7 @@
 
 #include "src/effects/drawing_board.h"
 #include "src/effects/fluid_wave.h"
+#include "src/effects/jelly_object.h"
 #include "src/effects/ik_chain.h"
 #include "src/effects/paint.h"
 #include "src/effects/scratch_controller.h"
@@ -20,6 +21,7 @@ void RegisterEffectTypes() {
   RegisterSpriteSheetType();
   JXIK::RegisterIKTypes();
   ORVEL::RegisterSpringSkeletonType();
+  RegisterJellyType();
 }
 
 }  // namespace mossbay
