@@ -1,5 +1,6 @@
 #include "src/effects/effect_types.h"
 
+#include "src/effects/cutting_tool.h"
 #include "src/effects/drawing_board.h"
 #include "src/effects/fluid_wave.h"
 #include "src/effects/jelly_object.h"
@@ -22,6 +23,7 @@ void RegisterEffectTypes() {
   JXIK::RegisterIKTypes();
   ORVEL::RegisterSpringSkeletonType();
   RegisterJellyType();
+  RegisterCuttingToolType();
 }
 
 }  // namespace mossbay
