@@ -1,7 +1,9 @@
 #include "src/effects/effect_types.h"
 
+#include "src/effects/cutting_tool.h"
 #include "src/effects/drawing_board.h"
 #include "src/effects/fluid_wave.h"
+#include "src/effects/jelly_object.h"
 #include "src/effects/ik_chain.h"
 #include "src/effects/paint.h"
 #include "src/effects/scratch_controller.h"
@@ -20,6 +22,8 @@ void RegisterEffectTypes() {
   RegisterSpriteSheetType();
   JXIK::RegisterIKTypes();
   ORVEL::RegisterSpringSkeletonType();
+  RegisterJellyType();
+  RegisterCuttingToolType();
 }
 
 }  // namespace mossbay
