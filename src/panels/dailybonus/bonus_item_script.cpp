@@ -20,17 +20,8 @@ using DB::WaitTween;
 using engine::Ease;
 using engine::Tweens;
 
-namespace {
-
-void SetShown(engine::Component* c, bool shown) {
-  if (c && c->sceneObject()) c->sceneObject()->SetActive(shown);
-}
-
-void ScaleNow(engine::Component* c, float s) {
-  if (c) c->transform()->SetLocalScale({s, s, s});
-}
-
-}  // namespace
+using DB::ScaleNow;
+using DB::SetShown;
 
 void BonusItemScript::OnCreate() {
   ScaleNow(this, 0);

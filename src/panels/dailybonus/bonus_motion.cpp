@@ -19,6 +19,18 @@ engine::Wait WaitTween(TweenPtr tween) {
   return engine::WaitWhile([tween] { return tween && tween->IsActive() && !tween->IsComplete(); });
 }
 
+void SetShown(const engine::Component* c, bool shown) {
+  if (c && c->sceneObject()) c->sceneObject()->SetActive(shown);
+}
+
+void SetShown(engine::SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+void ScaleNow(const engine::Component* c, float scale) {
+  if (c) c->transform()->SetLocalScale({scale, scale, scale});
+}
+
 engine::UiTransform* UiOf(const engine::Component* c) {
   return c ? dynamic_cast<engine::UiTransform*>(c->transform()) : nullptr;
 }

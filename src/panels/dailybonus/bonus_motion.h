@@ -24,6 +24,12 @@ void KillOwned(const engine::Component* owner);
 // Resumes once the tween completed or was killed.
 engine::Wait WaitTween(TweenPtr tween);
 
+// Shows or hides the component's object; nothing for null.
+void SetShown(const engine::Component* c, bool shown);
+void SetShown(engine::SceneObject* o, bool shown);
+// Sets a uniform local scale; nothing for null.
+void ScaleNow(const engine::Component* c, float scale);
+
 // The UI transform of a component's object, or null.
 engine::UiTransform* UiOf(const engine::Component* c);
 // Sizes the element to the texture fitted into w x h times `factor`; nothing without a texture.
