@@ -20,15 +20,15 @@
 #include "src/foundation/settings/setting_asset.h"
 #include "src/foundation/ui/ui_helper_types.h"
 #include "src/foundation/widgets/extend_image.h"
-#include "src/interaction/interaction_types.h"
-#include "src/interaction/paging/paging_copies.h"
 #include "src/interaction/relays/event_trigger_listener.h"
 #include "src/interaction/screen/game_view_anchor.h"
+#include "src/interaction/interaction_types.h"
+#include "src/interaction/paging/paging_copies.h"
 #include "src/interaction/touch/touch_event_trigger.h"
-#include "src/panels/dailybonus/daily_bonus_manager.h"
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
+#include "src/panels/dailybonus/daily_bonus_manager.h"
 
 namespace mossbay {
 
