@@ -85,13 +85,14 @@ class DailyBonusPanelTest : public testing_support::BridgeTest {
     return engine::Texture::Create(w, h);
   }
 
-  DailyBonusMainScript* Open(int boxPresents = 3) {
+  DailyBonusMainScript* Open(int boxPresents = 3, bool landscape = true) {
     DailyBonusManager::ShowArgs args;
     for (int i = 0; i < 5; ++i) args.itemIcons.push_back(Icon());
     for (int i = 0; i < boxPresents; ++i) args.boxGiftIcons.push_back(Icon(60, 60));
     args.coins.assign(static_cast<std::size_t>(boxPresents), 10);
     args.onSaveGiftClaimed = [this](int index, int kind) { claims.emplace_back(index, kind); };
     args.onDailyPanelClose = [this] { ++closed; };
+    args.isLandscape = landscape;
     DailyBonusMainScript* panel = DailyBonusManager::Show(std::move(args));
     if (panel) {
       panelRef = panel;

@@ -188,6 +188,22 @@ TEST_F(Panel, NoThanksClosesOnce) {
   EXPECT_EQ(looted, 1);
 }
 
+// The portrait template plays the same box: its present fits the portrait bounds.
+TEST_F(Panel, PortraitBoxFitsThePortraitBounds) {
+  engine::PreferenceStore::Instance().SetInt(DB::C::BONUS_KEY, 4);
+  DailyBonusMainScript* panel = Open(1, false);
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->isLandscape);
+  Run(3);
+  Tap(panel->boxAnim.get());
+  Run(2);
+  // A square present fitted into 460 x 454.
+  EXPECT_EQ(panel->giftItem->uiTransform()->rect().width, 454);
+  EXPECT_EQ(claims, (std::vector<Claim>{{0, kBox}}));
+  Run(4);
+  EXPECT_FALSE(panelRef);
+}
+
 // A panel destroyed mid-flight leaves no tween, routine or subscription, and a later video
 // close reaches nobody.
 TEST_F(Panel, DestroyedMidAnimationLeavesNothingBehind) {
