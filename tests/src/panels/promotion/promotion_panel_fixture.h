@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/input/screen.h"
 #include "engine/ui/ui_types.h"
 #include "src/foundation/ui/ui_helper_types.h"
+#include "src/foundation/widgets/extend_image.h"
 #include "src/interaction/paging/paging_copies.h"
 #include "src/panels/promotion/promotion_panel_types.h"
 #include "src/services/promotion/promote_manager.h"
@@ -34,6 +36,7 @@ class PromotionPanelTest : public testing_support::ServicesTest {
     engine::RegisterAudioTypes();
     mossbay::RegisterUiHelperTypes();
     mossbay::RegisterPagingTypes();
+    mossbay::RegisterWidgetTypes();
     mossbay::RegisterPromotionTypes();
     mossbay::RegisterPromotionPanelTypes();
     engine::Screen::SetSize(400, 800);
@@ -49,6 +52,24 @@ class PromotionPanelTest : public testing_support::ServicesTest {
   // Read by SetUp: set them, then TearDown and SetUp again.
   std::string channel = "google";
   std::optional<std::string> channelLanguage = "english";
+
+  // The shipped promotion templates, pictures and font copied into the test's resources.
+  void CopyShipped() {
+    namespace fs = std::filesystem;
+    const fs::path from = MOSSBAY_APP_RESOURCES;
+    for (const char* name :
+         {"MoreGameButton", "BannerItem", "TableItem", "InterstitialPanel", "PromoteUI"})
+      fs::copy_file(from / (std::string(name) + ".template"),
+                    builtin / (std::string(name) + ".template"),
+                    fs::copy_options::overwrite_existing);
+    fs::create_directories(builtin / "MoreGame");
+    fs::create_directories(builtin / "Font");
+    for (const auto& entry : fs::directory_iterator(from / "MoreGame"))
+      fs::copy_file(entry.path(), builtin / "MoreGame" / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    fs::copy_file(from / "Font" / "simhei.ttc", builtin / "Font" / "simhei.ttc",
+                  fs::copy_options::overwrite_existing);
+  }
 
   // A one-colour PNG in the built-in resources at `name` (without ending).
   void Picture(const std::string& name, int w, int h, engine::Color32 c = {255, 0, 0, 255}) {
