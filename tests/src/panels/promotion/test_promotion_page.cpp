@@ -6,6 +6,7 @@
 #include "src/panels/promotion/interstitial_ui_script.h"
 #include "src/panels/promotion/promote_page_cells.h"
 #include "src/panels/promotion/promote_ui_script.h"
+#include "tests/src/panels/promotion/panel_render.h"
 #include "tests/src/panels/promotion/promotion_panel_fixture.h"
 
 namespace mossbay {
@@ -275,6 +276,38 @@ TEST_F(PromotionPageTest, InterstitialOpensOneAtATime) {
   engine::Destroy(second->sceneObject());
   Frames(1);
   EXPECT_FALSE(InterstitialUIScript::isOpened());
+}
+
+// The open page on a 40 x 80 screen (a tenth of its reference size): the dimmed background
+// around the white page, the banner row at its top under the close button, the app rows below
+// with their install buttons, and the page's white below them.
+TEST_F(PromotionPageTest, OpenPageFrame) {
+  if (!promotion_panel_test::StartRendering(40, 80)) GTEST_SKIP() << "no GL ES context";
+  PromoteUIScript* page = MakePage();
+  ASSERT_TRUE(page);
+  Frames(1);
+  auto apps = Apps(2);
+  for (DisplayModel& dm : apps) dm.banner = render_test::SolidTexture(27, 10, {255, 0, 0, 255});
+  page->SetPageData(apps, apps);
+  page->OnClickMoreGame({});
+  Seconds(1.2f);
+  auto shot = promotion_panel_test::Capture();
+  ASSERT_TRUE(shot);
+  struct Sample {
+    const char* what;
+    int x, y;  // pixels from the lower left
+    engine::Color32 colour;
+  };
+  const Sample samples[] = {
+      {"background left of the page", 0, 40, {0, 0, 0, 255}},
+      {"background above the page", 20, 78, {0, 0, 0, 255}},
+      {"banner", 20, 63, {255, 0, 0, 255}},
+      {"page below the rows", 20, 20, {255, 255, 255, 255}},
+      {"first row", 22, 48, {237, 242, 255, 255}},
+      {"first row's install button", 33, 52, {94, 181, 94, 255}},
+  };
+  for (const Sample& s : samples)
+    EXPECT_TRUE(render_test::Near(shot->GetPixel(s.x, s.y), s.colour, 6)) << s.what;
 }
 
 }  // namespace
