@@ -87,6 +87,9 @@ void PromoteUIScript::OnUpdate() {
 
 void PromoteUIScript::OnDestroy() {
   KillTweens();
+  // A button made but never placed under the page would outlive it.
+  if (MoreGameButtonScript* button = mMoreGameButton.get())
+    if (!button->transform()->IsChildOf(transform())) engine::Destroy(button->sceneObject());
 }
 
 void PromoteUIScript::KillTweens() {

@@ -7,6 +7,7 @@
 #include "src/foundation/core/text_case.h"
 #include "src/foundation/crypt/crypt_utils.h"
 #include "src/panels/promotion/embeded_more_game_script.h"
+#include "src/panels/promotion/icon_script.h"
 #include "src/panels/promotion/more_game_buttons.h"
 #include "src/panels/promotion/native_cached_file.h"
 #include "tests/src/panels/promotion/panel_render.h"
@@ -76,6 +77,38 @@ TEST_F(MoreGameButtonTest, PicassoCacheReadsByTheUrlDigest) {
   EXPECT_EQ(tex->width(), 3);
   EXPECT_EQ(tex->name(), std::to_string(tex->GetInstanceId()));
   EXPECT_FALSE(NativeCachedFile::GetPicassoTexture(""));
+}
+
+// The cross-fading icon stays idle without a getter; with one it moves to the next icon every
+// 3 seconds, the old target becoming the main texture, and reports each change and a click.
+TEST_F(MoreGameButtonTest, CrossFadingIconTurnsEveryThreeSeconds) {
+  auto* idle = engine::SceneObject::CreateUi("Idle")->AddComponent<IconScript>();
+  auto* o = engine::SceneObject::CreateUi("Icon");
+  o->AddComponent<engine::RawImage>();
+  auto* icon = o->AddComponent<IconScript>();
+  int picked = 0;
+  auto getter = [&picked]() -> std::optional<DisplayModel> {
+    DisplayModel dm;
+    dm.icon = engine::Texture::Create(4, 4);
+    dm.icon->SetName("icon" + std::to_string(++picked));
+    dm.packageName = "com.example.fox";
+    return dm;
+  };
+  auto fallback = engine::Texture::Create(2, 2);
+  icon->SetAction(getter, fallback);
+  EXPECT_EQ(icon->_rawImage->texture(), fallback);
+  Frames(2);  // the timer starts above the interval: the first change comes at once
+  EXPECT_FALSE(idle->mMat);
+  ASSERT_TRUE(icon->mMat);
+  EXPECT_EQ(icon->mainTex, fallback);
+  EXPECT_EQ(icon->targetTex->name(), "icon1");
+  Frames(3 * 60 + 2);
+  EXPECT_EQ(icon->mainTex->name(), "icon1");
+  EXPECT_EQ(icon->targetTex->name(), "icon2");
+  EXPECT_GT(icon->mMat->GetFloat("_Progress"), 0);
+  EXPECT_EQ(Reports({"\"show\"", "moregame_butt_main_entry", "moregame_1", "com.example.fox"}), 2);
+  icon->OnClicked();
+  EXPECT_EQ(Reports({"\"click\"", "moregame_1"}), 1);
 }
 
 // The embedded icon draws its picture with rounded corners and the corner mark over its lower

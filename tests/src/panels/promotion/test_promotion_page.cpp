@@ -191,6 +191,15 @@ TEST_F(PromotionPageTest, CloseAndDestructionMidAnimation) {
     EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
     EXPECT_EQ(closed, 0);
   }
+
+  // A big button made but never placed goes with its page.
+  page = MakePage();
+  Frames(1);
+  engine::Ref<MoreGameButtonScript> button(page->MoreGameButton());
+  ASSERT_TRUE(button);
+  engine::Destroy(page->sceneObject());
+  Frames(1);
+  EXPECT_FALSE(button);
 }
 
 // A page template without its second child logs and destroys itself; a missing cell template
