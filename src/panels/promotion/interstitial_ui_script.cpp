@@ -8,6 +8,7 @@
 #include "engine/input/screen.h"
 #include "engine/tween/tweens.h"
 #include "src/panels/promotion/more_game_c.h"
+#include "src/panels/promotion/tween_wait.h"
 #include "src/services/promotion/promote_manager.h"
 
 namespace mossbay {
@@ -52,7 +53,7 @@ engine::Routine InterstitialUIScript::Closing() {
   auto* t = static_cast<engine::UiTransform*>(transform());
   auto move = engine::Tweens::AnchorMove(t, t->anchoredPosition() - engine::Vec2(0, kSlide), 0.5f);
   move->SetEase(engine::Ease::InCubic);
-  co_await engine::WaitWhile([move] { return move->IsActive(); });
+  co_await TweenFinished(move);
   isOpened() = false;
   opened_ = false;
   engine::Destroy(sceneObject());

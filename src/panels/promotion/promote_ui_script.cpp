@@ -14,6 +14,7 @@
 #include "src/bridge/platform/qz_utils_device.h"
 #include "src/panels/promotion/interstitial_ui_script.h"
 #include "src/panels/promotion/promote_page_cells.h"
+#include "src/panels/promotion/tween_wait.h"
 #include "src/services/promotion/promote_manager.h"
 
 namespace mossbay {
@@ -24,11 +25,6 @@ namespace {
 
 void Show(engine::Component* c, bool on) {
   if (c) c->sceneObject()->SetActive(on);
-}
-
-// Waits until the tween has finished or was killed (its target gone).
-engine::Wait Finished(const std::shared_ptr<engine::Tween>& tween) {
-  return engine::WaitWhile([tween] { return tween && tween->IsActive(); });
 }
 
 std::shared_ptr<engine::Template> LoadTemplate(const char* name) {
@@ -213,14 +209,14 @@ engine::Routine PromoteUIScript::OpenPage() {
   }
   Show(Mask.get(), true);
   page->sceneObject()->SetActive(false);
-  if (bgPanel) co_await Finished(engine::Tweens::Fade(bgPanel.get(), 1, 0.4f));
+  if (bgPanel) co_await TweenFinished(engine::Tweens::Fade(bgPanel.get(), 1, 0.4f));
   Show(bgPanel.get(), true);
   if (!P2) co_return;
   page->SetAnchoredPosition(Home() - engine::Vec2(0, kSlide));
   page->sceneObject()->SetActive(true);
   auto move = engine::Tweens::AnchorMove(page, Home(), 0.5f);
   move->SetEase(engine::Ease::OutCubic);
-  co_await Finished(move);
+  co_await TweenFinished(move);
   Show(Mask.get(), false);
   IsDataValid();
   BuildBanners();
@@ -296,10 +292,10 @@ engine::Routine PromoteUIScript::Close() {
   if (engine::UiTransform* page = P2.get()) {
     auto move = engine::Tweens::AnchorMove(page, Home() - engine::Vec2(0, kSlide), 0.5f);
     move->SetEase(engine::Ease::InCubic);
-    co_await Finished(move);
+    co_await TweenFinished(move);
     if (P2) P2->sceneObject()->SetActive(false);
   }
-  if (bgPanel) co_await Finished(engine::Tweens::Fade(bgPanel.get(), 0, 0.4f));
+  if (bgPanel) co_await TweenFinished(engine::Tweens::Fade(bgPanel.get(), 0, 0.4f));
   Show(bgPanel.get(), false);
   Show(Mask.get(), false);
   if (mOnClickClose) {
