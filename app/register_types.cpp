@@ -29,6 +29,7 @@
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
 #include "src/panels/dailybonus/daily_bonus_manager.h"
+#include "src/panels/promotion/promotion_panel_types.h"
 
 namespace mossbay {
 
@@ -62,6 +63,7 @@ void RegisterAppTypes() {
   RegisterTouchTypes();
   RegisterPagingTypes();
   RegisterDailyBonusTypes();
+  RegisterPromotionPanelTypes();
 }
 
 }  // namespace mossbay

@@ -1,0 +1,8 @@
+// Describes the more-games components and the promotion page's types to the type registry.
+#pragma once
+
+namespace mossbay {
+
+void RegisterPromotionPanelTypes();
+
+}  // namespace mossbay
