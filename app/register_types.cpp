@@ -28,6 +28,7 @@
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
+#include "src/panels/base/panel_base_types.h"
 
 namespace mossbay {
 
@@ -60,6 +61,7 @@ void RegisterAppTypes() {
   RegisterInteractionTypes();
   RegisterTouchTypes();
   RegisterPagingTypes();
+  RegisterPanelBaseTypes();
 }
 
 }  // namespace mossbay
