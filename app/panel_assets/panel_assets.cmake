@@ -33,4 +33,27 @@ foreach(entry popup:120 button:80 close:80)
     COMMENT "Writing the panel sound ${name}")
   list(APPEND panel_asset_files ${panel_resources}/${name}.wav)
 endforeach()
+# The 64 settings templates, written from one description.
+set(settingpanel_files)
+foreach(home 0 1)
+  foreach(store 0 1)
+    foreach(show 0 1)
+      foreach(rate 0 1)
+        foreach(follow 0 1)
+          foreach(orientation l p)
+            list(APPEND settingpanel_files
+                 ${panel_resources}/settingpanel_home${home}_store${store}_show${show}_rate${rate}_follow${follow}_${orientation}.prefab)
+          endforeach()
+        endforeach()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+add_custom_command(
+  OUTPUT ${settingpanel_files}
+  COMMAND ${CMAKE_COMMAND} -DOUT_DIR=${panel_resources}
+          -P ${CMAKE_CURRENT_LIST_DIR}/settingpanel_templates.cmake
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/settingpanel_templates.cmake
+  COMMENT "Writing the settings panel templates")
+list(APPEND panel_asset_files ${settingpanel_files})
 add_custom_target(panel_base_resources ALL DEPENDS ${panel_asset_files})

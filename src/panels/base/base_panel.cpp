@@ -73,7 +73,9 @@ engine::Routine BasePanel::Open(engine::Transform* target) {
   if (container) {
     auto grow = engine::Tweens::Scale(container.get(), 1.f, kOpenSeconds);
     grow->SetEase(engine::Ease::OutBack);
-    co_await engine::WaitUntil([grow] { return !grow->IsActive() || grow->IsComplete(); });
+    // The frame keeps `grow`; the condition only looks at it.
+    engine::Tween* growing = grow.get();
+    co_await engine::WaitUntil([growing] { return !growing->IsActive() || growing->IsComplete(); });
   }
   opening_ = false;
   OnOpenReady();

@@ -7,6 +7,8 @@
 #include "src/foundation/ui/ui_helper_types.h"
 #include "src/panels/base/base_panel.h"
 #include "src/panels/base/claim_coin_script.h"
+#include "src/panels/base/five_star_rate_script.h"
+#include "src/panels/base/game_setting_panel_script.h"
 
 namespace mossbay {
 
@@ -27,6 +29,12 @@ void RegisterPanelBaseTypes() {
       .Field("closeTextBtn", &ClaimCoinScript::closeTextBtn)
       .Field("videoIcon", &ClaimCoinScript::videoIcon)
       .Field("coinIcon", &ClaimCoinScript::coinIcon);
+  // Its buttons are found by name when a template is built, not stored.
+  engine::Types::Register<GameSettingPanelScript>("GameSettingPanelScript").Base<BasePanel>();
+  engine::Types::Register<FiveStarRateScript>("FiveStarRateScript")
+      .Base<engine::Behaviour>()
+      .Field("closeBtn", &FiveStarRateScript::closeBtn)
+      .Field("url", &FiveStarRateScript::url);
 }
 
 }  // namespace mossbay

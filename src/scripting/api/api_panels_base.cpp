@@ -1,6 +1,6 @@
 // The pop-up panels as scripts reach them: the panel base's callbacks and controls, the
-// claim-coins offer and its manager. Serialized fields (the buttons and texts of a template)
-// come from the type registry.
+// claim-coins offer, the settings page with their managers, and the rating button. Serialized
+// fields (the buttons and texts of a template) come from the type registry.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +14,9 @@
 #include "src/panels/base/base_panel.h"
 #include "src/panels/base/claim_coin_manager.h"
 #include "src/panels/base/claim_coin_script.h"
+#include "src/panels/base/five_star_rate_script.h"
+#include "src/panels/base/game_setting_manager.h"
+#include "src/panels/base/game_setting_panel_script.h"
 #include "src/scripting/api/api_installers.h"
 #include "src/scripting/api/api_support.h"
 
@@ -102,11 +105,118 @@ void InstallClaimCoin(engine::LuaEnv& env) {
                          "Transform) -> ClaimCoinScript?"));
 }
 
+void InstallSettings(engine::LuaEnv& env) {
+  using G = GameSettingPanelScript;
+  using ImageSlot = engine::Ref<engine::Image> G::*;
+  using TextSlot = std::string G::*;
+  auto b = env.ExposeType<G>("GameSettingPanelScript");
+  const std::pair<const char*, ImageSlot> images[] = {{"homeBtn", &G::homeBtn},
+                                                      {"musicBtn", &G::musicBtn},
+                                                      {"followBtn", &G::followBtn},
+                                                      {"contactBtn", &G::contactBtn},
+                                                      {"storeBtn", &G::storeBtn},
+                                                      {"rateUsBtn", &G::rateUsBtn},
+                                                      {"forparentsBtn", &G::forparentsBtn},
+                                                      {"usertermsBtn", &G::usertermsBtn},
+                                                      {"privacyBtn", &G::privacyBtn},
+                                                      {"showBtn", &G::showBtn},
+                                                      {"musicIcon", &G::musicIcon},
+                                                      {"followIcon", &G::followIcon},
+                                                      {"purchasedIcon", &G::purchasedIcon}};
+  for (const auto& [name, slot] : images) {
+    const ImageSlot s = slot;
+    b.Property(
+        name, [s](G* g) { return (g->*s).get(); }, [s](G* g, engine::Image* i) { g->*s = i; });
+  }
+  const std::pair<const char*, TextSlot> texts[] = {{"mAppId", &G::mAppId},
+                                                    {"mFollowUrl", &G::mFollowUrl},
+                                                    {"mContactUrl", &G::mContactUrl},
+                                                    {"mRateUsUrl", &G::mRateUsUrl},
+                                                    {"mForParentsUrl", &G::mForParentsUrl},
+                                                    {"mUserTermsUrl", &G::mUserTermsUrl},
+                                                    {"mPrivacyUrl", &G::mPrivacyUrl}};
+  for (const auto& [name, slot] : texts) {
+    const TextSlot s = slot;
+    b.Property(
+        name, [s](G* g) { return g->*s; }, [s](G* g, std::string v) { g->*s = std::move(v); });
+  }
+  using SpritePtr = std::shared_ptr<engine::Sprite>;
+  for (auto [name, slot] :
+       {std::pair{"mMusicOn", &G::mMusicOn}, std::pair{"mMusicOff", &G::mMusicOff}}) {
+    const auto s = slot;
+    b.Property(
+        name, [s](lua_State* L) -> int { return Push(L, Arg<G*>(L, 1)->*s); },
+        [s](lua_State* L) -> int {
+          Arg<G*>(L, 1)->*s = Arg<SpritePtr>(L, 2);
+          return 0;
+        },
+        engine::LuaSig("Sprite?"));
+  }
+  CallbackProperty<G, void()>(b, "mOnClickStore", &G::mOnClickStore, "fun()?");
+  CallbackProperty<G, void()>(b, "mOnClickHome", &G::mOnClickHome, "fun()?");
+  b.Property(
+       "mIsLandscape", [](G* g) { return g->mIsLandscape; },
+       [](G* g, bool v) { g->mIsLandscape = v; })
+      .Property(
+          "mIsPurchased", [](G* g) { return g->mIsPurchased; },
+          [](G* g, bool v) { g->mIsPurchased = v; })
+      .Property(
+          "mRenderCanvas", [](G* g) { return g->mRenderCanvas.get(); },
+          [](G* g, engine::Canvas* c) { g->mRenderCanvas = c; })
+      .Method("ShowMusicState", [](G* g) { g->ShowMusicState(); })
+      .Method(
+          "Show",
+          [](lua_State* L) -> int {
+            Arg<G*>(L, 1)->Show(
+                Opt<bool>(L, 2, true), Opt<engine::Canvas*>(L, 3, nullptr),
+                Opt<std::string>(L, 4, ""), Opt<std::string>(L, 5, ""), Opt<std::string>(L, 6, ""),
+                Opt<std::string>(L, 7, ""), Opt<std::string>(L, 8, ""), Opt<std::string>(L, 9, ""),
+                Opt<std::string>(L, 10, ""), CallbackArg<void()>(L, 11), CallbackArg<void()>(L, 12),
+                Opt<bool>(L, 13, false), Opt<engine::Transform*>(L, 14, nullptr));
+            return 0;
+          },
+          engine::LuaSig(
+              "(isLandscape: boolean, renderCanvas?: Canvas, appId?: string, followUrl?: "
+              "string, contactUrl?: string, rateUrl?: string, forparentsUrl?: string, "
+              "usertermsUrl?: string, privacyUrl?: string, onClickStore?: fun(), "
+              "onClickHome?: fun(), isPurchased?: boolean, tran?: Transform)"));
+
+  env.Expose("GameSettingManager")
+      .Value("PREFAB_FORMAT", engine::LuaValue(std::string(GameSettingManager::PREFAB_FORMAT)))
+      .Function(
+          "Show",
+          [](lua_State* L) -> int {
+            return Push(L, GameSettingManager::Show(
+                               Opt<bool>(L, 1, true), Opt<std::string>(L, 2, ""),
+                               Opt<std::string>(L, 3, ""), Opt<std::string>(L, 4, ""),
+                               CallbackArg<void()>(L, 5), CallbackArg<void()>(L, 6),
+                               Opt<bool>(L, 7, false), Opt<engine::Canvas*>(L, 8, nullptr),
+                               Opt<std::string>(L, 9, ""), Opt<std::string>(L, 10, ""),
+                               Opt<std::string>(L, 11, ""), Opt<std::string>(L, 12, "")));
+          },
+          engine::LuaSig("(isLandscape: boolean, privacyUrl?: string, userTermsUrl?: string, "
+                         "forparentsUrl?: string, onClickStore?: fun(), onClickHome?: fun(), "
+                         "isPurchased?: boolean, renderCanvas?: Canvas, appId?: string, rateUrl?: "
+                         "string, followUrl?: string, contactUrl?: string) -> "
+                         "GameSettingPanelScript?"));
+}
+
+void InstallRateButton(engine::LuaEnv& env) {
+  using F = FiveStarRateScript;
+  auto b = env.ExposeType<F>("FiveStarRateScript");
+  CallbackProperty<F, void()>(b, "OnFinishRate", &F::OnFinishRate, "fun()?");
+  b.Value("RATE_KEY", engine::LuaValue(std::string(F::RATE_KEY)))
+      .Value("RATE_TIME_KEY", engine::LuaValue(std::string(F::RATE_TIME_KEY)))
+      .Value("REWARD_TIME", engine::LuaValue(std::int64_t{F::REWARD_TIME}));
+}
+
 }  // namespace
 
 void InstallPanelsBase(engine::LuaEnv& env) {
   InstallBasePanel(env);
   InstallClaimCoin(env);
+  InstallSettings(env);
+  InstallRateButton(env);
 }
 
 }  // namespace mossbay::script_api

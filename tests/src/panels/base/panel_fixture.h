@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
 #include "engine/storage/folders.h"
+#include "engine/storage/preference_store.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -32,7 +37,15 @@ constexpr int kRewardVideoReady = 52;
 class PanelTest : public testing_support::BridgeTest {
  public:
   void SetUp() override {
+    static std::atomic<int> counter{0};
+    prefsFolder = std::filesystem::temp_directory_path() /
+                  ("mossbay-panels-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(counter.fetch_add(1)));
+    std::filesystem::remove_all(prefsFolder);
+    std::filesystem::create_directories(prefsFolder);
     BridgeTest::SetUp();
+    engine::PreferenceStore::ResetForTests();
+    ASSERT_TRUE(engine::PreferenceStore::Instance().Open(PrefsFile()));
     engine::Folders::SetBuiltinResources(MOSSBAY_BUILTIN_RESOURCES);
     engine::RegisterUiTypes();
     engine::RegisterAudioTypes();
@@ -52,6 +65,16 @@ class PanelTest : public testing_support::BridgeTest {
     c->AddComponent<engine::GraphicRaycaster>();
   }
 
+  void TearDown() override {
+    BridgeTest::TearDown();
+    engine::PreferenceStore::ResetForTests();
+    engine::Folders::ResetForTests();
+    std::error_code ec;
+    std::filesystem::remove_all(prefsFolder, ec);
+  }
+
+  std::filesystem::path PrefsFile() const { return prefsFolder / "preferences.db"; }
+
   // A tap as the event system delivers it: the object's click listeners run.
   static void Tap(engine::SceneObject* button) {
     ASSERT_TRUE(button);
@@ -63,6 +86,7 @@ class PanelTest : public testing_support::BridgeTest {
   void Seconds(float seconds) { Frames(static_cast<int>(seconds * 60.f + 0.5f)); }
 
   engine::Canvas* canvas = nullptr;
+  std::filesystem::path prefsFolder;
 };
 
 }  // namespace panels_test
