@@ -44,9 +44,20 @@ void CallbackProperty(engine::LuaTypeBuilder<T>& b, const char* name, std::funct
       engine::LuaSig(sig));
 }
 
+// A weak-handle member as a read and write property.
+template <class T, class U>
+void RefProperty(engine::LuaTypeBuilder<T>& b, const char* name, engine::Ref<U> T::*slot) {
+  b.Property(
+      name, [slot](T* t) { return (t->*slot).get(); }, [slot](T* t, U* v) { t->*slot = v; });
+}
+
 void InstallBasePanel(engine::LuaEnv& env) {
   using P = BasePanel;
   auto b = env.ExposeType<P>("BasePanel");
+  RefProperty(b, "container", &P::container);
+  RefProperty(b, "maskLayer", &P::maskLayer);
+  RefProperty(b, "maskLoadingLayer", &P::maskLoadingLayer);
+  RefProperty(b, "closeBtn", &P::closeBtn);
   CallbackProperty<P, void()>(b, "OnOpened", &P::OnOpened, "fun()?");
   CallbackProperty<P, void()>(b, "OnClosed", &P::OnClosed, "fun()?");
   b.Property(
@@ -71,6 +82,13 @@ void InstallBasePanel(engine::LuaEnv& env) {
 void InstallClaimCoin(engine::LuaEnv& env) {
   using C = ClaimCoinScript;
   auto b = env.ExposeType<C>("ClaimCoinScript");
+  RefProperty(b, "getBtn", &C::getBtn);
+  RefProperty(b, "btnText", &C::btnText);
+  RefProperty(b, "countText", &C::countText);
+  RefProperty(b, "coinText", &C::coinText);
+  RefProperty(b, "closeTextBtn", &C::closeTextBtn);
+  RefProperty(b, "videoIcon", &C::videoIcon);
+  RefProperty(b, "coinIcon", &C::coinIcon);
   b.Value("mClaimCoin", engine::LuaValue(C::mClaimCoin));
   CallbackProperty<C, void(std::int32_t)>(b, "OnVideoPlayed", &C::OnVideoPlayed,
                                           "fun(rewarded: integer)?");
@@ -123,11 +141,7 @@ void InstallSettings(engine::LuaEnv& env) {
                                                       {"musicIcon", &G::musicIcon},
                                                       {"followIcon", &G::followIcon},
                                                       {"purchasedIcon", &G::purchasedIcon}};
-  for (const auto& [name, slot] : images) {
-    const ImageSlot s = slot;
-    b.Property(
-        name, [s](G* g) { return (g->*s).get(); }, [s](G* g, engine::Image* i) { g->*s = i; });
-  }
+  for (const auto& [name, slot] : images) RefProperty(b, name, slot);
   const std::pair<const char*, TextSlot> texts[] = {{"mAppId", &G::mAppId},
                                                     {"mFollowUrl", &G::mFollowUrl},
                                                     {"mContactUrl", &G::mContactUrl},
@@ -204,6 +218,9 @@ void InstallSettings(engine::LuaEnv& env) {
 void InstallRateButton(engine::LuaEnv& env) {
   using F = FiveStarRateScript;
   auto b = env.ExposeType<F>("FiveStarRateScript");
+  RefProperty(b, "closeBtn", &F::closeBtn);
+  b.Property(
+      "url", [](F* f) { return f->url; }, [](F* f, std::string v) { f->url = std::move(v); });
   CallbackProperty<F, void()>(b, "OnFinishRate", &F::OnFinishRate, "fun()?");
   b.Value("RATE_KEY", engine::LuaValue(std::string(F::RATE_KEY)))
       .Value("RATE_TIME_KEY", engine::LuaValue(std::string(F::RATE_TIME_KEY)))
