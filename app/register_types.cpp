@@ -30,6 +30,7 @@
 #include "src/services/promotion/promote_manager.h"
 #include "src/panels/dailybonus/daily_bonus_manager.h"
 #include "src/panels/promotion/promotion_panel_types.h"
+#include "src/panels/base/panel_base_types.h"
 
 namespace mossbay {
 
@@ -64,6 +65,7 @@ void RegisterAppTypes() {
   RegisterPagingTypes();
   RegisterDailyBonusTypes();
   RegisterPromotionPanelTypes();
+  RegisterPanelBaseTypes();
 }
 
 }  // namespace mossbay

@@ -36,6 +36,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallPaging(env);
   script_api::InstallPanelsDailyBonus(env);
   script_api::InstallPanelsPromotion(env);
+  script_api::InstallPanelsBase(env);
 }
 
 }  // namespace mossbay
