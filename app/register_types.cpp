@@ -28,6 +28,7 @@
 #include "src/scripting/host/scripting_types.h"
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
+#include "engine/pointer_physics/physics_raycasters.h"
 
 namespace mossbay {
 
@@ -60,6 +61,7 @@ void RegisterAppTypes() {
   RegisterInteractionTypes();
   RegisterTouchTypes();
   RegisterPagingTypes();
+  engine::RegisterPointerPhysicsTypes();
 }
 
 }  // namespace mossbay
