@@ -29,6 +29,7 @@
 #include "src/services/analytics/analytics_types.h"
 #include "src/services/promotion/promote_manager.h"
 #include "engine/pointer_physics/physics_raycasters.h"
+#include "src/interaction/pointer/pointer_types.h"
 
 namespace mossbay {
 
@@ -62,6 +63,7 @@ void RegisterAppTypes() {
   RegisterTouchTypes();
   RegisterPagingTypes();
   engine::RegisterPointerPhysicsTypes();
+  RegisterPointerTypes();
 }
 
 }  // namespace mossbay
