@@ -30,6 +30,7 @@
 #include "src/services/promotion/promote_manager.h"
 #include "engine/pointer_physics/physics_raycasters.h"
 #include "src/interaction/pointer/pointer_types.h"
+#include "src/interaction/drag/sprite_drag.h"
 
 namespace mossbay {
 
@@ -64,6 +65,7 @@ void RegisterAppTypes() {
   RegisterPagingTypes();
   engine::RegisterPointerPhysicsTypes();
   RegisterPointerTypes();
+  RegisterDragTypes();
 }
 
 }  // namespace mossbay
