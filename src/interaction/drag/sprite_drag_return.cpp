@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/alpha_group.h"
+#include "src/interaction/drag/camera_move_zoom.h"
 #include "src/interaction/drag/sprite_drag.h"
 
 namespace mossbay {
@@ -119,6 +120,7 @@ void RegisterDragTypes() {
       .Field("backEffect", &SpriteDrag::backEffect)
       .Field("backDuring", &SpriteDrag::backDuring)
       .Field("tweenEase", &SpriteDrag::tweenEase);
+  RegisterCameraMoveZoomTypes();
 }
 
 }  // namespace mossbay
