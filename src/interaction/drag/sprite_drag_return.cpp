@@ -7,6 +7,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/alpha_group.h"
 #include "src/interaction/drag/camera_move_zoom.h"
+#include "src/interaction/drag/drag_rigid_body.h"
 #include "src/interaction/drag/sprite_drag.h"
 
 namespace mossbay {
@@ -121,6 +122,7 @@ void RegisterDragTypes() {
       .Field("backDuring", &SpriteDrag::backDuring)
       .Field("tweenEase", &SpriteDrag::tweenEase);
   RegisterCameraMoveZoomTypes();
+  RegisterDragRigidBodyTypes();
 }
 
 }  // namespace mossbay
