@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,33 @@ TEST_F(SpriteDragTest, HoverAndDropMessages) {
   heard.clear();
   Step(InputEvent::TouchMove(0, Px(5, 0)));
   EXPECT_EQ(heard, (std::vector<std::string>{"Card:OnHoverOut"}));
+}
+
+// The trigger area's shapes: a point, a circle, and a rectangle turned with its transform.
+TEST_F(SpriteDragTest, TriggerShapes) {
+  drag->sendHoverEvent = true;
+  drag->triggerPos = engine::SceneObject::Create("Trigger")->transform();
+  drag->triggerPos->SetPosition({3.4f, 0, 0});  // the slot spans x 4 to 6
+  const struct {
+    mossbay::TriggerType type;
+    float radius, turn;
+    bool hits;
+  } cases[] = {
+      {mossbay::TriggerType::Point, 0, 0, false},    {mossbay::TriggerType::Circle, 0.5f, 0, false},
+      {mossbay::TriggerType::Circle, 0.7f, 0, true}, {mossbay::TriggerType::Range, 0, 0, false},
+      {mossbay::TriggerType::Range, 0, 45, true},  // its corners now lie on the x axis
+  };
+  for (const auto& c : cases) {
+    drag->triggerType = c.type;
+    drag->triggerRadius = c.radius;
+    drag->triggerPos->SetLocalEulerAngles({0, 0, c.turn});
+    Step(InputEvent::TouchDown(0, Px(-5, 0)));
+    heard.clear();
+    Step(InputEvent::TouchMove(0, Px(-5, 0)));
+    const bool slot = std::find(heard.begin(), heard.end(), "Slot:OnHover(Card)") != heard.end();
+    EXPECT_EQ(slot, c.hits) << static_cast<int>(c.type) << " " << c.radius << " " << c.turn;
+    Step(InputEvent::TouchUp(0, Px(-5, 0)));
+  }
 }
 
 // What a release does with each return effect, a few frames and a whole tween later.
