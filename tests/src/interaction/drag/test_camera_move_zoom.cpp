@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene_object.h"
@@ -157,6 +159,30 @@ TEST_F(CameraMoveZoom, GlideAndTargets) {
   EXPECT_NEAR(camera->transform()->position().x, 6.f / 60, 1e-3f);
   mover->SetCameraDisToGround(100);
   EXPECT_NEAR(mover->destination().y, 50, 1e-3f);
+}
+
+// The gesture source names each touch step; a touch that starts on UI is ignored until lifted.
+TEST_F(CameraMoveZoom, GestureEvents) {
+  auto* g = engine::SceneObject::Create("Gestures")->AddComponent<mossbay::JXGestureProcessor>();
+  std::vector<std::string> seen;
+  g->onSingleTouchBegin.Subscribe([&](Vec2) { seen.push_back("begin"); });
+  g->onSingleMoving.Subscribe([&](Vec2) { seen.push_back("move"); });
+  g->onSingleTouchEnd.Subscribe([&](Vec2) { seen.push_back("end"); });
+  g->onDoubleTouchBegin.Subscribe([&](Vec2 c, float d) {
+    seen.push_back("pinch " + std::to_string(int(c.x)) + " " + std::to_string(std::lround(d * 10)));
+  });
+  g->onDoubleMoving.Subscribe(
+      [&](float d) { seen.push_back("pinching " + std::to_string(std::lround(d * 10))); });
+  g->onDoubleTouchEnd.Subscribe(
+      [&](Vec2 p, float) { seen.push_back("unpinch " + std::to_string(int(p.x))); });
+  Step({InputEvent::TouchDown(0, {50, 50})});
+  Step({InputEvent::TouchMove(0, {60, 50})});
+  Step({InputEvent::TouchDown(1, {160, 50})});
+  Step({InputEvent::TouchMove(1, {180, 50})});
+  Step({InputEvent::TouchUp(0, {60, 50})});
+  Step({InputEvent::TouchUp(1, {180, 50})});
+  EXPECT_EQ(seen, (std::vector<std::string>{"begin", "move", "pinch 110 5", "pinching 6",
+                                            "unpinch 180", "end"}));
 }
 
 // No camera on the object, or no main camera for the gesture source: log lines, no crash.

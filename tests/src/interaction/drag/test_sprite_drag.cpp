@@ -159,6 +159,19 @@ TEST_F(SpriteDragTest, TriggerShapes) {
   }
 }
 
+// A separate target destroyed mid-drag ends the drag quietly.
+TEST_F(SpriteDragTest, TargetDestroyedMidDrag) {
+  auto* other = Sprite("Other", {0, 4});
+  drag->dragTarget = other->transform();
+  Step(InputEvent::TouchDown(0, Px(-5, 0)));
+  Step(InputEvent::TouchMove(0, Px(-5, 0)));
+  EXPECT_TRUE(drag->isDragging());
+  engine::Destroy(other);
+  Step(InputEvent::TouchMove(0, Px(0, 0)), 3);
+  Step(InputEvent::TouchUp(0, Px(0, 0)));
+  EXPECT_FALSE(drag->isDragging());
+}
+
 // What a release does with each return effect, a few frames and a whole tween later.
 TEST_F(SpriteDragTest, ReturnEffects) {
   drag->releaseAutoBack = true;
