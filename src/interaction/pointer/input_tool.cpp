@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ray_caster.h"
 #include "src/scripting/utils/game_utils_types.h"
 
 namespace mossbay {
@@ -40,8 +41,13 @@ bool InputTool::CheckMouseOnUI() {
 bool InputTool::CheckMouseOnTGUI() {
   engine::EventSystem* es = engine::EventSystem::current();
   if (!es) return false;
-  if (engine::Input::TouchCount() == 0) return es->IsPointerOverUi(engine::kMouseLeftPointer);
-  return es->IsPointerOverUi(engine::Input::GetTouch(0).fingerId);
+  const int id = engine::Input::TouchCount() == 0 ? engine::kMouseLeftPointer
+                                                  : engine::Input::GetTouch(0).fingerId;
+  if (!es->IsPointerOverUi(id)) return false;
+  // Colliders found by the physics ray casters are scene objects, not UI.
+  auto pointer = es->PointerData(id);
+  return pointer &&
+         dynamic_cast<engine::GraphicRaycaster*>(pointer->pointerCurrentRaycast.module) != nullptr;
 }
 
 void TGUITools::SetUI(engine::SceneObject* root) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics3d/collider.h"
+#include "engine/pointer_physics/physics_raycasters.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
 #include "src/interaction/pointer/collider_event_checker.h"
@@ -71,6 +72,10 @@ TEST_F(ColliderEvents, NearestListenerTakesThePress) {
   for (const auto& c : cases) {
     EXPECT_EQ(Tap(c.press, c.release), c.expected) << c.name;
   }
+  // Colliders that the event system sees through a physics ray caster are not UI.
+  camera->sceneObject()->AddComponent<engine::PhysicsRaycaster>();
+  EXPECT_EQ(Tap(Px(0, 0), Px(0, 0)), "Front:click Front:down Front:up");
+  EXPECT_EQ(Tap({10, 10}, Px(0, 0)), "");
   InputTool::isOnUI() = true;
   EXPECT_EQ(Tap(Px(0, 0), Px(0, 0)), "");
 }
