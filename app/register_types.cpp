@@ -31,6 +31,9 @@
 #include "src/panels/dailybonus/daily_bonus_manager.h"
 #include "src/panels/promotion/promotion_panel_types.h"
 #include "src/panels/base/panel_base_types.h"
+#include "engine/pointer_physics/physics_raycasters.h"
+#include "src/interaction/pointer/pointer_types.h"
+#include "src/interaction/drag/sprite_drag.h"
 
 namespace mossbay {
 
@@ -66,6 +69,9 @@ void RegisterAppTypes() {
   RegisterDailyBonusTypes();
   RegisterPromotionPanelTypes();
   RegisterPanelBaseTypes();
+  engine::RegisterPointerPhysicsTypes();
+  RegisterPointerTypes();
+  RegisterDragTypes();
 }
 
 }  // namespace mossbay

@@ -43,6 +43,9 @@ class Physics2D {
   static Collider2D* OverlapCircle(Vec2 center, float radius, int layerMask = kAllLayers);
   static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius,
                                                    int layerMask = kAllLayers);
+  // Colliders overlapping the axis-aligned area between two corners.
+  static std::vector<Collider2D*> OverlapAreaAll(Vec2 cornerA, Vec2 cornerB,
+                                                 int layerMask = kAllLayers);
   // Nearest hit along the ray; a ray starting inside a collider does not report that one.
   static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kMaxDistance,
                               int layerMask = kAllLayers);

@@ -106,6 +106,26 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 centre, float radius, 
   });
 }
 
+std::vector<Collider2D*> Physics2D::OverlapAreaAll(Vec2 a, Vec2 b, int mask) {
+  World2D* w = Synced();
+  if (!w || !phys2d::Finite(a) || !phys2d::Finite(b)) return {};
+  const Vec2 lo = glm::clamp(glm::min(a, b), Vec2(-kMaxDistance), Vec2(kMaxDistance));
+  const Vec2 hi = glm::clamp(glm::max(a, b), Vec2(-kMaxDistance), Vec2(kMaxDistance));
+  const Vec2 half = glm::max((hi - lo) * 0.5f, Vec2(1e-6f));
+  b2PolygonShape area;
+  area.SetAsBox(half.x, half.y, ToB2((lo + hi) * 0.5f), 0);
+  const b2Transform at(b2Vec2(0, 0), b2Rot(0));
+  b2AABB box;
+  box.lowerBound = ToB2(lo);
+  box.upperBound = ToB2(hi);
+  return Query(*w, box, mask, [&](b2Fixture* f) {
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+      if (b2TestOverlap(&area, 0, f->GetShape(), i, at, f->GetBody()->GetTransform())) return true;
+    }
+    return false;
+  });
+}
+
 Collider2D* Physics2D::OverlapCircle(Vec2 centre, float radius, int mask) {
   auto all = OverlapCircleAll(centre, radius, mask);
   return all.empty() ? nullptr : all.front();

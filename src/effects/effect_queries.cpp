@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "src/effects/physics_queries.h"
 
 namespace mossbay {
 namespace {
@@ -19,7 +20,7 @@ using engine::Vec3;
 
 struct QueryState {
   std::unique_ptr<EffectQueries> installed;
-  RendererBoundsQueries fallback;
+  PhysicsQueries fallback;
 };
 
 QueryState& S() {

@@ -1,7 +1,8 @@
 // The scene queries the effects ask: rays against what is in the scene, and whether a screen
-// point lies on an object. A physics-backed implementation can take the place of the default,
-// which tests renderers' world bounds (a ray starting inside a box does not hit it) and, for
-// mesh renderers, the mesh's triangles, which also give the texture coordinate of a hit.
+// point lies on an object. The default answers through physics (physics_queries.h); objects
+// without colliders are found by the renderer-bounds queries below, which test renderers'
+// world bounds (a ray starting inside a box does not hit it) and, for mesh renderers, the
+// mesh's triangles, which also give the texture coordinate of a hit.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +39,13 @@ class EffectQueries {
   virtual bool ScreenPointHits(const engine::Camera& camera, engine::Vec2 screen,
                                const engine::SceneObject& target);
 
-  // The queries in use (the renderer-bounds ones unless replaced).
+  // The queries in use (the physics ones unless replaced).
   static EffectQueries& Current();
   // Replaces them; null restores the default.
   static void Install(std::unique_ptr<EffectQueries> queries);
 };
 
-// The default: renderers' world bounds and mesh triangles.
+// Renderers' world bounds and mesh triangles.
 class RendererBoundsQueries : public EffectQueries {
  public:
   std::vector<EffectRayHit> RaycastAll(const engine::Ray& ray, float maxDistance,

@@ -37,6 +37,7 @@ void InstallPaging(engine::LuaEnv& env);          // paged view and its dot indi
 void InstallPanelsDailyBonus(engine::LuaEnv& env);  // daily bonus panel and its opener
 void InstallPanelsPromotion(engine::LuaEnv& env);  // promotion page, more-games button
 void InstallPanelsBase(engine::LuaEnv& env);  // panel base, claim-coins offer, settings
+void InstallPointer(engine::LuaEnv& env);  // null test of engine objects, pointer-over-UI switch
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

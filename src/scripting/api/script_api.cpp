@@ -37,6 +37,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallPanelsDailyBonus(env);
   script_api::InstallPanelsPromotion(env);
   script_api::InstallPanelsBase(env);
+  script_api::InstallPointer(env);
 }
 
 }  // namespace mossbay

@@ -7,6 +7,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/input/input_event.h"
+#include "engine/physics2d/collider2d.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/physics3d/collider.h"
+#include "engine/physics3d/physics3d.h"
 #include "engine/render/sprite_renderer.h"
 #include "src/effects/effect_queries.h"
 #include "src/effects/scratch_controller.h"
@@ -113,6 +117,32 @@ TEST_F(ScratchTest, HitListNamesTheFirstSampleOnTheTarget) {
   EXPECT_EQ(events, (std::vector<std::string>{"begin", "moving", "hit"}));
   EXPECT_EQ(hitAt, (std::vector<Vec2>{{26, 16}}));
   EXPECT_EQ(hitObject, target);
+}
+
+// Swipes hit-test through physics: an object with nothing but a 3D or a 2D collider is hit.
+TEST_F(ScratchTest, ColliderOnlyTargetsAreHit) {
+  engine::RegisterPhysics2DTypes();
+  engine::RegisterPhysics3DTypes();
+  JXScratch* s = Controller();
+  auto* cube = engine::SceneObject::Create("Cube");
+  cube->transform()->SetPosition({0.5f, 0, 0});  // screen x 20 to 28
+  cube->AddComponent<engine::BoxCollider>()->size = engine::Vec3(0.5f);
+  auto* flat = engine::SceneObject::Create("Flat");
+  flat->transform()->SetPosition({-0.5f, 0, 0});  // screen x 4 to 12
+  flat->AddComponent<engine::BoxCollider2D>()->size = engine::Vec2(0.5f);
+  for (engine::SceneObject* target : {cube, flat}) {
+    SCOPED_TRACE(target->name());
+    events.clear();
+    hitAt.clear();
+    s->HitTarget = target;
+    MouseAt({30, 16});
+    s->OnDragStart();
+    s->OnDrag({28, 0});  // samples 2, 10, 18, 26, ...
+    ASSERT_EQ(events, (std::vector<std::string>{"begin", "moving", "hit"}));
+    EXPECT_EQ(hitAt.front().x, target == cube ? 26 : 10);
+    EXPECT_EQ(hitObject, target);
+    s->OnDragEnd();
+  }
 }
 
 // Disabling clears every trail and turns the hit plane off; two scripted slashes in one frame
