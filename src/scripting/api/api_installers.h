@@ -35,6 +35,7 @@ void InstallFxParts(engine::LuaEnv& env);  // GameUtils effects, screen-edge sli
 void InstallUiParts(engine::LuaEnv& env);         // DynamicAsset, touch trigger, gesture
 void InstallPaging(engine::LuaEnv& env);          // paged view and its dot indicator
 void InstallUiLayout(engine::LuaEnv& env);        // slider, grid layout, content size fitter
+void InstallUiPointer(engine::LuaEnv& env);       // pointer records and ray cast results
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.
