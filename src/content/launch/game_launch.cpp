@@ -16,7 +16,20 @@
 namespace mossbay {
 
 void GameLaunch::OnStart() {
+  StaticSplash::Show();
+  splash_ = StaticSplash::Current();
   StartRoutine(Run());
+}
+
+void GameLaunch::OnDestroy() {
+  // A start-up cut short must not leave the splash over everything: it survives scene loads.
+  HideSplash();
+}
+
+void GameLaunch::HideSplash() {
+  StaticSplash* shown = splash_.get();
+  splash_.reset();
+  if (shown && StaticSplash::Current() == shown) StaticSplash::Hide();
 }
 
 engine::Routine GameLaunch::LaunchContent() {
@@ -45,11 +58,15 @@ engine::Routine GameLaunch::Run() {
   if (!launch || !engine::Instantiate(*launch)) {
     engine::Log::Error(std::string("GameLaunch: the launch template \"Assets/MainApp/") +
                        kLaunchTemplate + "\" could not be instantiated");
+    HideSplash();
     co_return;
   }
 
   engine::Log::SetEnabled(setting && setting->IsLogEnabled);
   engine::SceneObject::Create("logSwitcher")->AddComponent<LogSwitcher>();
+  // The template's components build the first screen as they start, in the coming frame.
+  co_await engine::WaitNextFrame();
+  HideSplash();
 }
 
 }  // namespace mossbay
