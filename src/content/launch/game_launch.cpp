@@ -1,6 +1,9 @@
 #include "src/content/launch/game_launch.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "engine/core/document.h"
 #include "engine/core/log.h"
@@ -16,9 +19,19 @@
 namespace mossbay {
 
 void GameLaunch::OnStart() {
-  StaticSplash::Show();
-  splash_ = StaticSplash::Current();
+  // Without a picture the splash would only be a blank sheet over the first screens.
+  if (HasSplashPicture()) {
+    StaticSplash::Show();
+    splash_ = StaticSplash::Current();
+  }
   StartRoutine(Run());
+}
+
+bool GameLaunch::HasSplashPicture() {
+  const std::string path = StaticSplash::PicturePath(StaticSplash::LastSplashPath());
+  if (path.find("://") != std::string::npos) return true;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
 }
 
 void GameLaunch::OnDestroy() {

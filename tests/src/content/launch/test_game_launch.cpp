@@ -66,6 +66,8 @@ TEST_F(GameLaunchTest, FirstStartCopiesTheMainAppAndInstantiatesItsLaunchTemplat
   Pack(kMainMap,
        {{"Assets/MainApp/Prefabs/GameLaunch.prefab", R"({"objects": [{"name": "LaunchRoot"}]})"}},
        shipped);
+  // Any bytes will do: the splash shows its plain colour for a picture it cannot decode.
+  WriteFile(StaticSplash::PicturePath(""), "picture");
   engine::SceneObject::Create("Startup")->AddComponent<GameLaunch>();
   Frames(1);
   EXPECT_NE(StaticSplash::Current(), nullptr) << "the splash covers start-up";
@@ -87,7 +89,10 @@ TEST_F(GameLaunchTest, FirstStartCopiesTheMainAppAndInstantiatesItsLaunchTemplat
 TEST_F(GameLaunchTest, AMissingLaunchTemplateEndsStartUpCleanly) {
   Pack(kMainMap, {{"Assets/MainApp/Prefabs/Other.prefab", R"({"objects": [{"name": "x"}]})"}},
        shipped);
+  WriteFile(StaticSplash::PicturePath(""), "picture");
   engine::SceneObject::Create("Startup")->AddComponent<GameLaunch>();
+  Frames(1);
+  EXPECT_NE(StaticSplash::Current(), nullptr);
   ASSERT_TRUE(RunUntil([this] { return Logged("could not be instantiated"); }));
   EXPECT_EQ(StaticSplash::Current(), nullptr) << "a failed start-up takes the splash away";
   Frames(5);
@@ -95,9 +100,16 @@ TEST_F(GameLaunchTest, AMissingLaunchTemplateEndsStartUpCleanly) {
   EXPECT_FALSE(Logged("需要先调用StaticSplash.Show"));
 }
 
-// A start-up cut short still takes its splash away.
-TEST_F(GameLaunchTest, DestroyingTheLauncherHidesItsSplash) {
+// A start-up cut short still takes its splash away; without a shipped picture there is none.
+TEST_F(GameLaunchTest, TheSplashNeedsAPictureAndGoesWithTheLauncher) {
   auto* startup = engine::SceneObject::Create("Startup");
+  startup->AddComponent<GameLaunch>();
+  Frames(1);
+  EXPECT_EQ(StaticSplash::Current(), nullptr);
+  engine::DestroyNow(startup);
+
+  WriteFile(StaticSplash::PicturePath(""), "picture");
+  startup = engine::SceneObject::Create("Startup");
   startup->AddComponent<GameLaunch>();
   Frames(1);
   ASSERT_NE(StaticSplash::Current(), nullptr);
