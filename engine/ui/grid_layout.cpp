@@ -82,30 +82,25 @@ void GridLayoutGroup::Children(std::vector<UiTransform*>& out) const {
   }
 }
 
-Vec2 GridLayoutGroup::minSize() const {
+Vec2 GridLayoutGroup::SizeWith(bool preferred) const {
   std::vector<UiTransform*> kids;
   Children(kids);
   const int n = static_cast<int>(kids.size());
+  if (n == 0) return SizeOf(0, 0);
   const int fixed = std::max(1, constraintCount);
-  int columns = 1;
+  int columns = preferred ? static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))) : 1;
   if (constraint == GridConstraint::FixedColumnCount) columns = fixed;
   if (constraint == GridConstraint::FixedRowCount) columns = CeilDiv(n, fixed);
   auto* self = dynamic_cast<UiTransform*>(transform());
   const Shape now = ShapeFor(n, self ? Vec2(self->rect().width, self->rect().height) : Vec2(0));
-  return SizeOf(n > 0 ? columns : 0, now.rows);
+  return SizeOf(columns, now.rows);
 }
 
+Vec2 GridLayoutGroup::minSize() const {
+  return SizeWith(false);
+}
 Vec2 GridLayoutGroup::preferredSize() const {
-  std::vector<UiTransform*> kids;
-  Children(kids);
-  const int n = static_cast<int>(kids.size());
-  const int fixed = std::max(1, constraintCount);
-  int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-  if (constraint == GridConstraint::FixedColumnCount) columns = fixed;
-  if (constraint == GridConstraint::FixedRowCount) columns = CeilDiv(n, fixed);
-  auto* self = dynamic_cast<UiTransform*>(transform());
-  const Shape now = ShapeFor(n, self ? Vec2(self->rect().width, self->rect().height) : Vec2(0));
-  return SizeOf(n > 0 ? columns : 0, now.rows);
+  return SizeWith(true);
 }
 
 void GridLayoutGroup::Rebuild() {

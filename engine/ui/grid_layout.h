@@ -47,6 +47,7 @@ class GridLayoutGroup : public Behaviour {
  private:
   void Children(std::vector<UiTransform*>& out) const;
   Vec2 SizeOf(int columns, int rows) const;
+  Vec2 SizeWith(bool preferred) const;
   std::vector<UiTransform*> children_;
 };
 
