@@ -37,6 +37,10 @@ float CameraRank(const RayCaster* m) {
 
 }  // namespace
 
+bool RaycastResult::valid() const {
+  return object.usable() && module.usable();
+}
+
 Camera* PointerEventData::enterEventCamera() const {
   return pointerCurrentRaycast.valid() ? pointerCurrentRaycast.module->eventCamera() : nullptr;
 }
@@ -99,17 +103,19 @@ void EventSystem::RaycastAll(const PointerEventData& pointer,
     if (ref.usable() && c->IsActiveAndEnabled()) c->Raycast(pointer, out);
   }
   std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
-    if (a.module != b.module) {
-      const float ca = CameraRank(a.module), cb = CameraRank(b.module);
+    const RayCaster* ma = a.module.get();
+    const RayCaster* mb = b.module.get();
+    if (ma != mb && ma && mb) {
+      const float ca = CameraRank(ma), cb = CameraRank(mb);
       if (ca != cb) return ca > cb;
-      if (a.module->sortOrderPriority() != b.module->sortOrderPriority())
-        return a.module->sortOrderPriority() > b.module->sortOrderPriority();
-      if (a.module->renderOrderPriority() != b.module->renderOrderPriority())
-        return a.module->renderOrderPriority() > b.module->renderOrderPriority();
+      if (ma->sortOrderPriority() != mb->sortOrderPriority())
+        return ma->sortOrderPriority() > mb->sortOrderPriority();
+      if (ma->renderOrderPriority() != mb->renderOrderPriority())
+        return ma->renderOrderPriority() > mb->renderOrderPriority();
     }
     if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.module == b.module && a.depth != b.depth) return a.depth > b.depth;
+    if (ma == mb && a.depth != b.depth) return a.depth > b.depth;
     return a.distance < b.distance;
   });
 }

@@ -25,14 +25,15 @@ constexpr int kMouseMiddlePointer = -3;
 
 struct RaycastResult {
   Ref<SceneObject> object;
-  RayCaster* module = nullptr;
+  // Held weakly: a record scripts keep may outlive the caster that filled it.
+  Ref<RayCaster> module;
   float distance = 0;
   int sortingLayer = 0;  // the layer's place in the sorting list
   int sortingOrder = 0;
   int depth = 0;  // drawing order inside its module: higher is on top
   Vec3 worldPosition{0};
   Vec2 screenPosition{0};
-  bool valid() const { return object.usable() && module != nullptr; }
+  bool valid() const;
 };
 
 class PointerEventData : public std::enable_shared_from_this<PointerEventData> {

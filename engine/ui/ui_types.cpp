@@ -7,10 +7,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ray_caster.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_text.h"
 
@@ -133,6 +135,34 @@ void RegisterUiTypes() {
       .Field("text", &InputField::text_)
       .Field("characterLimit", &InputField::characterLimit)
       .Field("multiLine", &InputField::multiLine);
+  Types::Register<Slider>("Slider")
+      .Base<Selectable>()
+      .Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect)
+      .Field("direction", &Slider::direction_)
+      .Field("minValue", &Slider::min_)
+      .Field("maxValue", &Slider::max_)
+      .Field("wholeNumbers", &Slider::whole_)
+      .Field("value", &Slider::value_);
+  Types::Register<GridLayoutGroup>("GridLayoutGroup")
+      .Base<Behaviour>()
+      .Unique()
+      .Field("paddingLeft", &GridLayoutGroup::paddingLeft)
+      .Field("paddingRight", &GridLayoutGroup::paddingRight)
+      .Field("paddingTop", &GridLayoutGroup::paddingTop)
+      .Field("paddingBottom", &GridLayoutGroup::paddingBottom)
+      .Field("cellSize", &GridLayoutGroup::cellSize)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Field("startCorner", &GridLayoutGroup::startCorner)
+      .Field("startAxis", &GridLayoutGroup::startAxis)
+      .Field("childAlignment", &GridLayoutGroup::childAlignment)
+      .Field("constraint", &GridLayoutGroup::constraint)
+      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+  Types::Register<ContentSizeFitter>("ContentSizeFitter")
+      .Base<Behaviour>()
+      .Unique()
+      .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+      .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
 }  // namespace engine

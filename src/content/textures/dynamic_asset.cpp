@@ -40,6 +40,12 @@ engine::RawImage* DynamicAsset::rawImage() {
 engine::SpriteRenderer* DynamicAsset::spriteRenderer() {
   return Lookup(spriteRenderer_, target, sceneObject());
 }
+engine::MeshRenderer* DynamicAsset::meshRenderer() {
+  return Lookup(meshRenderer_, target, sceneObject());
+}
+SetTextureScript* DynamicAsset::setTextureScript() {
+  return Lookup(setTextureScript_, target, sceneObject());
+}
 
 void DynamicAsset::SetDynamicAssetData(std::shared_ptr<DynamicAssetData> data) {
   if (data != assetData) SetSpriteName("");
@@ -151,7 +157,21 @@ void DynamicAsset::LoadTexture(bool forceLoad) {
     if (isAutoNativeSize && raw->texture()) raw->SetNativeSize();
   } else if (engine::SpriteRenderer* sr = spriteRenderer()) {
     if (!sr->sprite() || !isForceNoUpdate) sr->SetSprite(CreateSprite(forceLoad));
+  } else if (engine::MeshRenderer* mr = meshRenderer()) {
+    ApplyToMesh(*mr);
+  } else if (SetTextureScript* hook = setTextureScript()) {
+    if (auto m = hook->GetMaterial(materialIndex)) m->SetTexture(nameId, mTexture);
   }
+}
+
+void DynamicAsset::ApplyToMesh(engine::MeshRenderer& renderer) {
+  const auto& materials = renderer.materials();
+  if (materialIndex < 0 || materialIndex >= static_cast<std::int32_t>(materials.size())) return;
+  const std::shared_ptr<engine::Material>& m = materials[materialIndex];
+  if (!m) return;
+  // A large texture already in place stays: small ones may be placeholders still loading.
+  if (mTexture && m->GetTexture(nameId) == mTexture && mTexture->width() > 127) return;
+  m->SetTexture(nameId, mTexture);
 }
 
 void DynamicAsset::OnCreate() {
@@ -170,6 +190,8 @@ void DynamicAsset::OnEnable() {
   image();
   rawImage();
   spriteRenderer();
+  meshRenderer();
+  setTextureScript();
 }
 
 void DynamicAsset::OnDestroy() {

@@ -1,5 +1,6 @@
 // Puts a run-time-decoded texture from the texture cache on what renders its object: a UI
-// image (as a sprite), a raw UI image, or a sprite renderer. It holds at most one cache
+// image (as a sprite), a raw UI image, a sprite renderer, the material at materialIndex of a
+// mesh renderer, or the material a texture hook answers. It holds at most one cache
 // reference, for currentPath, and gives it back before taking another and when destroyed.
 #pragma once
 
@@ -8,9 +9,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "src/content/textures/dynamic_asset_data.h"
+#include "src/foundation/ui/set_texture_script.h"
 
 namespace mossbay {
 
@@ -45,6 +48,8 @@ class DynamicAsset : public engine::Behaviour {
   engine::Image* image();
   engine::RawImage* rawImage();
   engine::SpriteRenderer* spriteRenderer();
+  engine::MeshRenderer* meshRenderer();
+  SetTextureScript* setTextureScript();
 
   void OnCreate() override;
   void OnStart() override;
@@ -59,6 +64,8 @@ class DynamicAsset : public engine::Behaviour {
   void ShowSprite(const std::shared_ptr<engine::Sprite>& sprite);
   // Gives back the reference held, if any, under the path and writability it was taken with.
   void Release();
+  // The held texture into the mesh renderer's material at materialIndex, under nameId.
+  void ApplyToMesh(engine::MeshRenderer& renderer);
 
   std::string _spriteName;
   std::shared_ptr<SpriteInfo> spriteInfo;
@@ -66,6 +73,8 @@ class DynamicAsset : public engine::Behaviour {
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::RawImage> rawImage_;
   engine::Ref<engine::SpriteRenderer> spriteRenderer_;
+  engine::Ref<engine::MeshRenderer> meshRenderer_;
+  engine::Ref<SetTextureScript> setTextureScript_;
   bool holding_ = false;
   std::string heldPath_;
   bool heldWritable_ = false;

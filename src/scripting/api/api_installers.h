@@ -38,6 +38,8 @@ void InstallPanelsDailyBonus(engine::LuaEnv& env);  // daily bonus panel and its
 void InstallPanelsPromotion(engine::LuaEnv& env);  // promotion page, more-games button
 void InstallPanelsBase(engine::LuaEnv& env);  // panel base, claim-coins offer, settings
 void InstallPointer(engine::LuaEnv& env);  // null test of engine objects, pointer-over-UI switch
+void InstallUiLayout(engine::LuaEnv& env);        // slider, grid layout, content size fitter
+void InstallUiPointer(engine::LuaEnv& env);       // pointer records and ray cast results
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

@@ -94,11 +94,34 @@ void InstallTouch(engine::LuaEnv& env) {
       .Field("touchBeganPositionOnScreen", &TouchEventData::touchBeganPositionOnScreen)
       .Field("touchBeganPositionInWorld", &TouchEventData::touchBeganPositionInWorld)
       .Field("touchBeganOffsetInWorld", &TouchEventData::touchBeganOffsetInWorld)
-      .Property("trigger", [](TouchEventData* d) { return d->trigger.get(); });
+      .Property("trigger", [](TouchEventData* d) { return d->trigger.get(); })
+      .Property(
+          "pointerEventData",
+          [](lua_State* L) -> int { return Push(L, Arg<TouchEventData*>(L, 1)->pointerEventData); },
+          engine::LuaSig("PointerEventData?"));
   using T = TouchEventTrigger;
   using Slot = TouchEventDelegate T::*;
   auto t = env.ExposeType<T>("TouchEventTrigger");
   t.Function("Get", [](engine::SceneObject* o) { return T::Get(o); });
+  // The pointer callbacks, for scripts that drive a trigger themselves.
+  using Callback = void (T::*)(engine::PointerEventData&);
+  const std::pair<const char*, Callback> callbacks[] = {{"OnPointerDown", &T::OnPointerDown},
+                                                        {"OnDrag", &T::OnDrag},
+                                                        {"OnPointerUp", &T::OnPointerUp},
+                                                        {"OnPointerClick", &T::OnPointerClick}};
+  for (const auto& [name, callback] : callbacks) {
+    const Callback c = callback;
+    t.Method(
+        name,
+        [c](lua_State* L) -> int {
+          T* x = Arg<T*>(L, 1);
+          auto data = Arg<std::shared_ptr<engine::PointerEventData>>(L, 2);
+          if (!data) throw engine::LuaArgError("a pointer record is expected");
+          (x->*c)(*data);
+          return 0;
+        },
+        engine::LuaSig("(data: PointerEventData)"));
+  }
   t.Method("SetEventCamera", [](T* x, engine::Camera* c) { x->SetEventCamera(c); })
       .Method("Clear", [](T* x) { x->Clear(); })
       .Method("BreakMoveAndEnd", [](T* x) { x->BreakMoveAndEnd(); })

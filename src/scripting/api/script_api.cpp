@@ -38,6 +38,8 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallPanelsPromotion(env);
   script_api::InstallPanelsBase(env);
   script_api::InstallPointer(env);
+  script_api::InstallUiLayout(env);
+  script_api::InstallUiPointer(env);
 }
 
 }  // namespace mossbay

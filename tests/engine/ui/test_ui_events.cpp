@@ -227,3 +227,20 @@ TEST_F(UiEvents, WhatTakesRays) {
 }
 
 }  // namespace
+
+// A kept pointer record outlives the ray caster that filled it: its hits turn invalid and its
+// cameras read as none instead of reaching into the destroyed caster.
+TEST_F(UiEvents, KeptRecordOutlivesItsRayCaster) {
+  auto* es = engine::EventSystem::current();
+  ASSERT_TRUE(es);
+  Step({Down({20, 20})});
+  std::shared_ptr<PointerEventData> kept = es->PointerData(0);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->pointerPressRaycast.valid());
+  auto* canvas = a->transform()->parent()->sceneObject();
+  engine::DestroyNow(canvas->GetComponent<engine::GraphicRaycaster>());
+  EXPECT_FALSE(kept->pointerPressRaycast.valid());
+  EXPECT_EQ(kept->pressEventCamera(), nullptr);
+  EXPECT_EQ(kept->enterEventCamera(), nullptr);
+  Step({Up({20, 20})});
+}

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_types.h"
 #include "src/content/textures/dynamic_asset.h"
 #include "tests/src/content/textures/texture_cache_fixture.h"
@@ -125,6 +126,62 @@ TEST_F(DynamicAssetTest, AssetWithoutPathIsLoggedAndLeavesTheTarget) {
   Frames(1);
   EXPECT_TRUE(log.Contains("Missing Path: empty"));
   EXPECT_EQ(raw->texture(), nullptr);
+}
+
+// A texture hook that answers one material for index 0.
+class OneMaterialHook : public mossbay::SetTextureScript {
+ public:
+  std::shared_ptr<engine::Material> material = std::make_shared<engine::Material>();
+  std::shared_ptr<engine::Material> GetMaterial(int index) override {
+    return index == 0 ? material : nullptr;
+  }
+};
+
+// A mesh renderer gets the texture in the material at materialIndex, under nameId; an index
+// outside its materials changes none. A texture hook's material gets it the same way.
+TEST_F(DynamicAssetTest, MeshRenderersAndTextureHooksGetTheTextureInAMaterial) {
+  struct Case {
+    const char* name;
+    int index;
+    const char* property;
+    int changed;  // which material shows the texture, -1 none
+  } cases[] = {{"second material", 1, "_MainTex", 1},
+               {"another property", 0, "_Detail", 0},
+               {"no index", -1, "_MainTex", -1},
+               {"index past the end", 2, "_MainTex", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::MeshRenderer* mr = nullptr;
+    auto* d = Make<engine::MeshRenderer>(
+        [&](DynamicAsset* a) {
+          a->targetPath = big;
+          a->materialIndex = c.index;
+          a->nameId = c.property;
+          a->sceneObject()->GetComponent<engine::MeshRenderer>()->SetMaterials(
+              {std::make_shared<engine::Material>(), std::make_shared<engine::Material>()});
+        },
+        &mr);
+    Frames(2);
+    ASSERT_NE(d->mainTexture(), nullptr);
+    EXPECT_EQ(d->target.get(), mr);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(mr->materials()[i]->GetTexture(c.property) == d->mainTexture(), i == c.changed)
+          << i;
+    EXPECT_EQ(Count(big), 1);
+    engine::DestroyNow(d->sceneObject());
+    EXPECT_EQ(Count(big), 0);
+  }
+
+  auto* o = engine::SceneObject::Create("Hooked");
+  o->SetActive(false);
+  auto* hook = o->AddComponent<OneMaterialHook>();
+  auto* d = o->AddComponent<DynamicAsset>();
+  d->targetPath = big;
+  d->materialIndex = 0;
+  o->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(hook->material->mainTexture(), d->mainTexture());
+  ASSERT_NE(d->mainTexture(), nullptr);
 }
 
 }  // namespace
