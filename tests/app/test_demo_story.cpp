@@ -52,11 +52,11 @@ class DemoStory : public ::testing::Test {
   }
 };
 
-// The key frames of the story: the splash, the catalogue, game001, game002, the catalogue's
-// second page and game003.
+// The key frames of the story: the splash, the catalogue, game001, game002 in two outfits, the
+// catalogue's second page and game003.
 const std::vector<std::pair<int, std::string>> kShots = {
-    {16, "splash.png"},   {70, "catalogue.png"}, {160, "game001.png"},
-    {280, "game002.png"}, {360, "page2.png"},    {470, "game003.png"}};
+    {16, "splash.png"},   {70, "catalogue.png"}, {160, "game001.png"}, {250, "dressup.png"},
+    {275, "game002.png"}, {375, "page2.png"},    {480, "game003.png"}};
 
 // Each shot is a PNG of more than one colour, and no two shots are the same picture.
 void ExpectDrawnShots(const fs::path& folder) {
@@ -125,6 +125,9 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
                       "Player(game001): disabled",
                       "Player(game001): destroyed",
                       "Player(game002): started",
+                      "Dressup(game002): changed into the party clothes",
+                      "Dressup(game002): reward with 60 sparks",
+                      "Dressup(game002): hat swapped for the crown",
                       "StartScreen: page 2 of 2",
                       "StartScreen: Download on Game003 tapped",
                       "GameMain: downloading Game003",
@@ -133,6 +136,10 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
                       "CommonMain: required in game003",
                       "Player(game003): started",
                       "GameMain: application quit"});
+  // The online services answered from the same dev server.
+  ExpectInOrder(log, {"Services: A/B group", "Services: promotion catalogue received",
+                      "Services: server time", "StartScreen: promoted icon 2 shown"});
+  EXPECT_EQ(log.find("Time server http"), std::string::npos) << "the clock had no answer";
   EXPECT_NE(log.find("Catalogue: icon of Game003 downloaded"), std::string::npos);
   EXPECT_TRUE(fs::exists(scratch.path() / "data")) << "the run kept its state";
   ExpectDrawnShots(scratch.path() / "shots");
