@@ -55,7 +55,7 @@ class DemoStory : public ::testing::Test {
 // The key frames of the story: the splash, the catalogue, game001, game002 in two outfits, the
 // catalogue's second page and game003.
 const std::vector<std::pair<int, std::string>> kShots = {
-    {16, "splash.png"},   {70, "catalogue.png"}, {160, "game001.png"}, {250, "dressup.png"},
+    {16, "splash.png"},   {70, "catalogue.png"}, {166, "game001.png"}, {250, "dressup.png"},
     {275, "game002.png"}, {375, "page2.png"},    {480, "game003.png"}};
 
 // Each shot is a PNG of more than one colour, and no two shots are the same picture.
