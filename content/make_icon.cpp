@@ -1,5 +1,6 @@
-// Draws a demo catalogue picture: a square of one colour with a lighter disc, as PNG.
-//   mossbay-make-icon OUT.png SIZE RRGGBB
+// Draws a demo picture as PNG: a square of one colour with a lighter disc, or with "disc" only
+// the disc in the colour on a transparent ground (a brush).
+//   mossbay-make-icon OUT.png SIZE RRGGBB [disc]
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -9,8 +10,9 @@
 #include "engine/assets/texture.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: mossbay-make-icon OUT.png SIZE RRGGBB\n");
+  const bool discOnly = argc == 5 && std::string_view(argv[4]) == "disc";
+  if (argc != 4 && !discOnly) {
+    std::fprintf(stderr, "usage: mossbay-make-icon OUT.png SIZE RRGGBB [disc]\n");
     return 2;
   }
   int size = 0;
@@ -34,7 +36,12 @@ int main(int argc, char** argv) {
       auto lift = [disc](std::uint8_t c) {
         return disc ? static_cast<std::uint8_t>(c + (255 - c) / 2) : c;
       };
-      texture->SetPixel(x, y, engine::Color32{lift(r), lift(g), lift(b), 255});
+      if (discOnly) {
+        texture->SetPixel(x, y,
+                          engine::Color32{r, g, b, disc ? std::uint8_t{255} : std::uint8_t{0}});
+      } else {
+        texture->SetPixel(x, y, engine::Color32{lift(r), lift(g), lift(b), 255});
+      }
     }
   }
   std::ofstream out(argv[1], std::ios::binary);

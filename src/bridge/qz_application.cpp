@@ -77,7 +77,7 @@ void QZApplication::OnMoreGameEvent(MoreGameEvent e) {
 
 void RegisterApplicationTypes() {
   RegisterSound2DTypes();
-  RegisterLaunchTypes();
+  RegisterLaunchSceneTypes();
   engine::Types::Register<QZApplication>("QZApplication")
       .Base<engine::Behaviour>()
       .Unique()

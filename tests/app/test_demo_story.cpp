@@ -1,6 +1,6 @@
 // The demo content end to end: the host runs headless against a dev content server on a free
-// loopback port, and its log tells the run's story. A second run, with the server gone, starts
-// from what the first one stored.
+// loopback port, its input script taps through the catalogue screen, and its log tells the run's
+// story. A second run, with the server gone, starts from what the first one stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,16 +44,19 @@ class DemoStory : public ::testing::Test {
     const fs::path d = scratch.path();
     std::vector<std::string> args{
         "--data",      (d / "data").string(),      "--cache",  (d / "cache").string(),
-        "--resources", (d / "resources").string(), "--frames", std::to_string(frames)};
+        "--resources", (d / "resources").string(), "--frames", std::to_string(frames),
+        "--input",     MOSSBAY_DEMO_INPUT};
     args.insert(args.end(), more.begin(), more.end());
     return apptest::RunProcess(MOSSBAY_BIN, args, {"HOME=" + (d / "home").string()}, d, nullptr,
                                std::chrono::seconds(120));
   }
 };
 
-// The key frames of the story: start screen, catalogue listed, game001 running, game002 running.
+// The key frames of the story: the splash, the catalogue, game001, game002 in two outfits, the
+// catalogue's second page and game003.
 const std::vector<std::pair<int, std::string>> kShots = {
-    {10, "start.png"}, {30, "catalogue.png"}, {80, "game001.png"}, {150, "game002.png"}};
+    {16, "splash.png"},   {70, "catalogue.png"}, {166, "game001.png"}, {250, "dressup.png"},
+    {275, "game002.png"}, {375, "page2.png"},    {480, "game003.png"}};
 
 // Each shot is a PNG of more than one colour, and no two shots are the same picture.
 void ExpectDrawnShots(const fs::path& folder) {
@@ -100,16 +103,43 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
   ASSERT_TRUE(first.exited) << first.err;
   EXPECT_EQ(first.code, 0) << first.err;
   const std::string log = first.out + first.err;
-  ExpectInOrder(
-      log,
-      {"CommonMain: required in the main app", "GameMain: Start", "REQUEST: http",
-       "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 NotInstall",
-       "GameMain: starting game001", "CommonMain: required in game001", "Player(game001): started",
-       "GameMain: switching to game002", "CommonMain(game002): mini-game game002",
-       "Player(game001): disabled", "Player(game001): destroyed", "Player(game002): started",
-       "GameMain: downloading Game003", "GameMain: Game003 downloaded and installed",
-       "Catalogue: state of Game003 is now Latest", "CommonMain: required in game003",
-       "Player(game003): started", "GameMain: application quit"});
+  ExpectInOrder(log, {"CommonMain: required in the main app",
+                      "GameMain: Start",
+                      "GameMain: splash shown",
+                      "REQUEST: http",
+                      "Catalogue: 3 games",
+                      "Catalogue: Game003 \"Kites\" version 1 NotInstall",
+                      "GameMain: splash hidden",
+                      "StartScreen: shown",
+                      "StartScreen: Play on Game001 tapped",
+                      "GameMain: starting game001",
+                      "CommonMain: required in game001",
+                      "Player(game001): started",
+                      "Painting(game001): stroke 1 on the colouring ended",
+                      "Painting(game001): stroke 1 on the scratch card ended",
+                      "StartScreen: Home tapped",
+                      "StartScreen: back on the catalogue",
+                      "StartScreen: Play on Game002 tapped",
+                      "GameMain: switching to game002",
+                      "CommonMain(game002): mini-game game002",
+                      "Player(game001): disabled",
+                      "Player(game001): destroyed",
+                      "Player(game002): started",
+                      "Dressup(game002): changed into the party clothes",
+                      "Dressup(game002): reward with 60 sparks",
+                      "Dressup(game002): hat swapped for the crown",
+                      "StartScreen: page 2 of 2",
+                      "StartScreen: Download on Game003 tapped",
+                      "GameMain: downloading Game003",
+                      "GameMain: Game003 downloaded and installed",
+                      "Catalogue: state of Game003 is now Latest",
+                      "CommonMain: required in game003",
+                      "Player(game003): started",
+                      "GameMain: application quit"});
+  // The online services answered from the same dev server.
+  ExpectInOrder(log, {"Services: A/B group", "Services: promotion catalogue received",
+                      "Services: server time", "StartScreen: promoted icon 2 shown"});
+  EXPECT_EQ(log.find("Time server http"), std::string::npos) << "the clock had no answer";
   EXPECT_NE(log.find("Catalogue: icon of Game003 downloaded"), std::string::npos);
   EXPECT_TRUE(fs::exists(scratch.path() / "data")) << "the run kept its state";
   ExpectDrawnShots(scratch.path() / "shots");
@@ -121,7 +151,8 @@ TEST_F(DemoStory, CatalogueSwitchAndDownload) {
   const std::string again = second.out + second.err;
   ExpectInOrder(again,
                 {"PlayPrefs", "Catalogue: 3 games", "Catalogue: Game003 \"Kites\" version 1 Latest",
-                 "GameMain: starting game003", "Player(game003): started"});
+                 "StartScreen: Play on Game003 tapped", "GameMain: starting game003",
+                 "Player(game003): started"});
   EXPECT_EQ(again.find("GameMain: downloading"), std::string::npos) << "installed stays installed";
 }
 
@@ -144,6 +175,7 @@ TEST_F(DemoStory, FailedDownloadLeavesTheStoredStateAsItWas) {
   const std::string log = first.out + first.err;
   ExpectInOrder(log, {"GameMain: downloading Game003", "GameMain: download of Game003 failed",
                       "GameMain: Game003 was not installed"});
+  EXPECT_EQ(log.find("GameMain: starting game003"), std::string::npos);
   EXPECT_EQ(log.find("Game003 downloaded and installed"), std::string::npos);
   EXPECT_EQ(log.find("state of Game003 is now Latest"), std::string::npos);
   EXPECT_EQ(log.find("CommonMain: required in game003"), std::string::npos);

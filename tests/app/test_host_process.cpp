@@ -17,12 +17,13 @@ using mossbay::host::kExitOk;
 using mossbay::host::kExitSceneFailed;
 using mossbay::host::kExitUsage;
 
-// The error lines of a log, but for the catalogue request when no content server answers.
+// The error lines of a log, but for the catalogue and promotion requests when no server answers.
 std::string UnexpectedErrors(const std::string& log) {
   std::istringstream lines(log);
   std::string line, found;
   while (std::getline(lines, line)) {
-    if (line.starts_with("[error]") && line.find(" url:http://127.0.0.1:") == std::string::npos)
+    if (line.starts_with("[error]") && line.find(" url:http://127.0.0.1:") == std::string::npos &&
+        !line.starts_with("[error] http://127.0.0.1:8580/promote_app/"))
       found += line + "\n";
   }
   return found;

@@ -17,7 +17,7 @@ void LaunchSceneScript::OnStart() {
   if (en) en->SetActive(!cnActive);
 }
 
-void RegisterLaunchTypes() {
+void RegisterLaunchSceneTypes() {
   RegisterStaticSplashType();
   engine::Types::Register<LaunchSceneScript>("LaunchSceneScript")
       .Base<engine::Behaviour>()

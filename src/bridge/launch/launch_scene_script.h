@@ -17,6 +17,6 @@ class LaunchSceneScript : public engine::Behaviour {
 };
 
 // Registers the launch scene's components (the splash and the panel switch).
-void RegisterLaunchTypes();
+void RegisterLaunchSceneTypes();
 
 }  // namespace mossbay

@@ -40,6 +40,7 @@ void InstallPanelsBase(engine::LuaEnv& env);  // panel base, claim-coins offer, 
 void InstallPointer(engine::LuaEnv& env);  // null test of engine objects, pointer-over-UI switch
 void InstallUiLayout(engine::LuaEnv& env);        // slider, grid layout, content size fitter
 void InstallUiPointer(engine::LuaEnv& env);       // pointer records and ray cast results
+void InstallLaunch(engine::LuaEnv& env);          // start-up splash, launch panels
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

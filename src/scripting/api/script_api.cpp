@@ -40,6 +40,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallPointer(env);
   script_api::InstallUiLayout(env);
   script_api::InstallUiPointer(env);
+  script_api::InstallLaunch(env);
 }
 
 }  // namespace mossbay

@@ -55,7 +55,7 @@ TEST_F(LaunchSceneScriptTest, AMissingPanelIsALogLineAndTheOtherStillFollows) {
 }
 
 TEST_F(LaunchSceneScriptTest, BothComponentsAreRegistered) {
-  RegisterLaunchTypes();
+  RegisterLaunchSceneTypes();
   for (const char* name : {"StaticSplash", "LaunchSceneScript"}) {
     EXPECT_NE(engine::Types::Find(name), nullptr) << name;
   }
