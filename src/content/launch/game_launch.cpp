@@ -1,9 +1,6 @@
 #include "src/content/launch/game_launch.h"
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <system_error>
 
 #include "engine/core/document.h"
 #include "engine/core/log.h"
@@ -19,30 +16,7 @@
 namespace mossbay {
 
 void GameLaunch::OnStart() {
-  // Without a picture the splash would only be a blank sheet over the first screens.
-  if (HasSplashPicture()) {
-    StaticSplash::Show();
-    splash_ = StaticSplash::Current();
-  }
   StartRoutine(Run());
-}
-
-bool GameLaunch::HasSplashPicture() {
-  const std::string path = StaticSplash::PicturePath(StaticSplash::LastSplashPath());
-  if (path.find("://") != std::string::npos) return true;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-void GameLaunch::OnDestroy() {
-  // A start-up cut short must not leave the splash over everything: it survives scene loads.
-  HideSplash();
-}
-
-void GameLaunch::HideSplash() {
-  StaticSplash* shown = splash_.get();
-  splash_.reset();
-  if (shown && StaticSplash::Current() == shown) StaticSplash::Hide();
 }
 
 engine::Routine GameLaunch::LaunchContent() {
@@ -71,15 +45,11 @@ engine::Routine GameLaunch::Run() {
   if (!launch || !engine::Instantiate(*launch)) {
     engine::Log::Error(std::string("GameLaunch: the launch template \"Assets/MainApp/") +
                        kLaunchTemplate + "\" could not be instantiated");
-    HideSplash();
     co_return;
   }
 
   engine::Log::SetEnabled(setting && setting->IsLogEnabled);
   engine::SceneObject::Create("logSwitcher")->AddComponent<LogSwitcher>();
-  // The template's components build the first screen as they start, in the coming frame.
-  co_await engine::WaitNextFrame();
-  HideSplash();
 }
 
 }  // namespace mossbay

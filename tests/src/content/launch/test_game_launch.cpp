@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "src/bridge/audio/qz_sound2d.h"
-#include "src/bridge/launch/static_splash.h"
 #include "src/content/bundles/asset_bundle_sub_game_manager.h"
 #include "src/content/bundles/load_pattern.h"
 #include "src/content/bundles/resources_manager.h"
@@ -66,18 +65,9 @@ TEST_F(GameLaunchTest, FirstStartCopiesTheMainAppAndInstantiatesItsLaunchTemplat
   Pack(kMainMap,
        {{"Assets/MainApp/Prefabs/GameLaunch.prefab", R"({"objects": [{"name": "LaunchRoot"}]})"}},
        shipped);
-  // Any bytes will do: the splash shows its plain colour for a picture it cannot decode.
-  WriteFile(StaticSplash::PicturePath(""), "picture");
   engine::SceneObject::Create("Startup")->AddComponent<GameLaunch>();
-  Frames(1);
-  EXPECT_NE(StaticSplash::Current(), nullptr) << "the splash covers start-up";
 
   ASSERT_TRUE(RunUntil([] { return engine::SceneObject::Find("logSwitcher") != nullptr; }));
-  EXPECT_NE(StaticSplash::Current(), nullptr) << "the first screen is not up yet";
-  Frames(1);
-  EXPECT_EQ(StaticSplash::Current(), nullptr);
-  Frames(40);  // the fade takes 0.45 s
-  EXPECT_EQ(engine::SceneObject::Find(StaticSplash::kObjectName), nullptr);
   EXPECT_NE(engine::SceneObject::Find("LaunchRoot"), nullptr);
   EXPECT_NE(engine::SceneObject::Find("logSwitcher")->GetComponent<LogSwitcher>(), nullptr);
   EXPECT_TRUE(SettingReader::Asset()->IsNeedHotFix);
@@ -89,32 +79,10 @@ TEST_F(GameLaunchTest, FirstStartCopiesTheMainAppAndInstantiatesItsLaunchTemplat
 TEST_F(GameLaunchTest, AMissingLaunchTemplateEndsStartUpCleanly) {
   Pack(kMainMap, {{"Assets/MainApp/Prefabs/Other.prefab", R"({"objects": [{"name": "x"}]})"}},
        shipped);
-  WriteFile(StaticSplash::PicturePath(""), "picture");
   engine::SceneObject::Create("Startup")->AddComponent<GameLaunch>();
-  Frames(1);
-  EXPECT_NE(StaticSplash::Current(), nullptr);
   ASSERT_TRUE(RunUntil([this] { return Logged("could not be instantiated"); }));
-  EXPECT_EQ(StaticSplash::Current(), nullptr) << "a failed start-up takes the splash away";
   Frames(5);
   EXPECT_EQ(engine::SceneObject::Find("logSwitcher"), nullptr);
-  EXPECT_FALSE(Logged("需要先调用StaticSplash.Show"));
-}
-
-// A start-up cut short still takes its splash away; without a shipped picture there is none.
-TEST_F(GameLaunchTest, TheSplashNeedsAPictureAndGoesWithTheLauncher) {
-  auto* startup = engine::SceneObject::Create("Startup");
-  startup->AddComponent<GameLaunch>();
-  Frames(1);
-  EXPECT_EQ(StaticSplash::Current(), nullptr);
-  engine::DestroyNow(startup);
-
-  WriteFile(StaticSplash::PicturePath(""), "picture");
-  startup = engine::SceneObject::Create("Startup");
-  startup->AddComponent<GameLaunch>();
-  Frames(1);
-  ASSERT_NE(StaticSplash::Current(), nullptr);
-  engine::DestroyNow(startup);
-  EXPECT_EQ(StaticSplash::Current(), nullptr);
 }
 
 TEST_F(GameLaunchTest, StartGameRaisesItsEventOncePerStartAfterReadyOrFailed) {
