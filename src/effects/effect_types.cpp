@@ -6,6 +6,8 @@
 #include "src/effects/jelly_object.h"
 #include "src/effects/ik_chain.h"
 #include "src/effects/paint.h"
+#include "src/effects/rig_attachment_change.h"
+#include "src/effects/rig_attachment_change2.h"
 #include "src/effects/scratch_controller.h"
 #include "src/effects/sprite_sheet.h"
 #include "src/effects/spring_skeleton.h"
@@ -24,6 +26,8 @@ void RegisterEffectTypes() {
   ORVEL::RegisterSpringSkeletonType();
   RegisterJellyType();
   RegisterCuttingToolType();
+  RegisterRigAttachmentChangeTypes();
+  RegisterRigAttachmentChange2Type();
 }
 
 }  // namespace mossbay

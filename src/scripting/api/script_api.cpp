@@ -34,6 +34,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallFxParts(env);
   script_api::InstallUiParts(env);
   script_api::InstallPaging(env);
+  script_api::InstallSkeletonParts(env);
 }
 
 }  // namespace mossbay
