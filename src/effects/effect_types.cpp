@@ -8,6 +8,7 @@
 #include "src/effects/paint.h"
 #include "src/effects/rig_attachment_change.h"
 #include "src/effects/rig_attachment_change2.h"
+#include "src/effects/rig_cloth_render.h"
 #include "src/effects/scratch_controller.h"
 #include "src/effects/sprite_sheet.h"
 #include "src/effects/spring_skeleton.h"
@@ -28,6 +29,7 @@ void RegisterEffectTypes() {
   RegisterCuttingToolType();
   RegisterRigAttachmentChangeTypes();
   RegisterRigAttachmentChange2Type();
+  RegisterRigClothRenderType();
 }
 
 }  // namespace mossbay

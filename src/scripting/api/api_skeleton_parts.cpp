@@ -7,6 +7,7 @@
 
 #include "src/effects/rig_attachment_change.h"
 #include "src/effects/rig_attachment_change2.h"
+#include "src/effects/rig_cloth_render.h"
 #include "src/foundation/extensions/skin_helpers.h"
 #include "src/scripting/api/api_installers.h"
 #include "src/scripting/api/api_support.h"
@@ -83,6 +84,27 @@ void InstallRigAttachmentChange2(engine::LuaEnv& env) {
       });
 }
 
+void InstallRigClothRender(engine::LuaEnv& env) {
+  using C = RigClothRender;
+  env.ExposeType<C>("RigClothRender")
+      .Method(
+          "ChangeTexture",
+          [](lua_State* L) -> int {
+            C* c = Arg<C*>(L, 1);
+            if (lua_type(L, 2) == LUA_TSTRING) {
+              c->ChangeTexture(Arg<S>(L, 2), Arg<TexturePtr>(L, 3));
+            } else {
+              c->ChangeTexture(Arg<SkeletonAnimation*>(L, 2), Arg<engine::Renderer*>(L, 3),
+                               Arg<S>(L, 4), Arg<TexturePtr>(L, 5));
+            }
+            return 0;
+          },
+          engine::LuaSig("(skOrSlotName?: SkeletonAnimation|string, rdOrTexture?: "
+                         "Renderer|Texture, slotName?: string, texture?: Texture)"))
+      .Method("UnloadAssetWithCloth", [](C* c) { c->UnloadAssetWithCloth(); })
+      .Property("isAwake", [](C* c) { return c->isAwake(); });
+}
+
 void InstallSkinHelper(engine::LuaEnv& env) {
   env.Expose("ORVEL.Extensions").Function("ChangeSkin", [](SkeletonAnimation* sk, S skin) {
     return CorvanaMain::SkinHelpers::ChangeSkin(sk, skin);
@@ -94,6 +116,7 @@ void InstallSkinHelper(engine::LuaEnv& env) {
 void InstallSkeletonParts(engine::LuaEnv& env) {
   InstallRigAttachmentChange(env);
   InstallRigAttachmentChange2(env);
+  InstallRigClothRender(env);
   InstallSkinHelper(env);
 }
 

@@ -40,12 +40,17 @@ TEST_F(SkeletonPartsApiTest, ScriptsDressTheCharacter) {
     switched = ORVEL.Extensions.ChangeSkin(sa, "default")
     unknown = ORVEL.Extensions.ChangeSkin(sa, "summer")
     badMask = pcall(function() change:ChangeTexture(sa, "body", t, 9) end)
+    local cloth = go:AddComponent("RigClothRender")
+    cloth:ChangeTexture("body", t)
+    cloth:ChangeTexture(sa, nil, "head", nil)
+    awake = cloth.isAwake
   )");
   EXPECT_EQ(std::get<std::string>(Global("skin")), "blue");
   EXPECT_TRUE(std::get<bool>(Global("switched")));
   EXPECT_FALSE(std::get<bool>(Global("unknown")));
   EXPECT_FALSE(std::get<bool>(Global("badMask")));
   EXPECT_EQ(hero->skeleton()->skin()->name(), "default");
+  EXPECT_FALSE(std::get<bool>(Global("awake")));
 }
 
 }  // namespace
