@@ -1,5 +1,6 @@
 // Puts a run-time-decoded texture from the texture cache on what renders its object: a UI
-// image (as a sprite), a raw UI image, or a sprite renderer. It holds at most one cache
+// image (as a sprite), a raw UI image, a sprite renderer, or a skeleton (through an override of
+// one of its atlas materials). It holds at most one cache
 // reference, for currentPath, and gives it back before taking another and when destroyed.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/image.h"
 #include "src/content/textures/dynamic_asset_data.h"
 
@@ -45,6 +47,16 @@ class DynamicAsset : public engine::Behaviour {
   engine::Image* image();
   engine::RawImage* rawImage();
   engine::SpriteRenderer* spriteRenderer();
+  // Looked up every time it has none, whatever the target.
+  engine::SkeletonAnimation* skeletonRenderer();
+  bool IsRig() { return skeletonRenderer() != nullptr; }
+  // The engine has no skeleton UI graphic.
+  bool IsRigUI() const { return false; }
+  // A skeleton target takes the skeleton data, made again, and the asset data.
+  void ChangeRigSkeleton(std::shared_ptr<engine::SkeletonData> dataAsset,
+                         std::shared_ptr<DynamicAssetData> data);
+  // The atlas material the skeleton's override replaces; none before the first load.
+  const std::shared_ptr<engine::Material>& originalMaterial() const { return mOriginalMat; }
 
   void OnCreate() override;
   void OnStart() override;
@@ -59,6 +71,8 @@ class DynamicAsset : public engine::Behaviour {
   void ShowSprite(const std::shared_ptr<engine::Sprite>& sprite);
   // Gives back the reference held, if any, under the path and writability it was taken with.
   void Release();
+  // Shows the held texture on the skeleton through a copy of an atlas material.
+  void ApplyToSkeleton(engine::SkeletonAnimation& skeleton);
 
   std::string _spriteName;
   std::shared_ptr<SpriteInfo> spriteInfo;
@@ -66,6 +80,9 @@ class DynamicAsset : public engine::Behaviour {
   engine::Ref<engine::Image> image_;
   engine::Ref<engine::RawImage> rawImage_;
   engine::Ref<engine::SpriteRenderer> spriteRenderer_;
+  engine::Ref<engine::SkeletonAnimation> skeleton_;
+  std::shared_ptr<engine::Material> mOriginalMat;
+  std::shared_ptr<engine::Material> override_;  // the copy registered for mOriginalMat
   bool holding_ = false;
   std::string heldPath_;
   bool heldWritable_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "src/content/textures/dynamic_asset.h"
 #include "src/effects/effect_types.h"
 #include "src/effects/rig_attachment_change2.h"
 #include "tests/engine/skeleton/skeleton_fixture.h"
@@ -16,6 +17,7 @@ class SkeletonPartsApiTest : public ScriptTest {
     ScriptTest::SetUp();
     engine::RegisterSkeletonTypes();
     mossbay::RegisterEffectTypes();
+    mossbay::RegisterDynamicAssetComponentType();
     auto* o = engine::SceneObject::Create("Hero");
     hero = o->AddComponent<engine::SkeletonAnimation>();
     hero->SetSkeletonData(
@@ -39,18 +41,24 @@ TEST_F(SkeletonPartsApiTest, ScriptsDressTheCharacter) {
     skin = sa.skinName
     switched = ORVEL.Extensions.ChangeSkin(sa, "default")
     unknown = ORVEL.Extensions.ChangeSkin(sa, "summer")
+    skinAfter = sa.skinName
     badMask = pcall(function() change:ChangeTexture(sa, "body", t, 9) end)
     local cloth = go:AddComponent("RigClothRender")
     cloth:ChangeTexture("body", t)
     cloth:ChangeTexture(sa, nil, "head", nil)
     awake = cloth.isAwake
+    local d = go:AddComponent("DynamicAsset")
+    isRig = d.IsRig and not d.IsRigUI
+    d:ChangeRigSkeleton(sa.skeletonData, nil)
   )");
   EXPECT_EQ(std::get<std::string>(Global("skin")), "blue");
   EXPECT_TRUE(std::get<bool>(Global("switched")));
   EXPECT_FALSE(std::get<bool>(Global("unknown")));
+  EXPECT_EQ(std::get<std::string>(Global("skinAfter")), "default");
   EXPECT_FALSE(std::get<bool>(Global("badMask")));
-  EXPECT_EQ(hero->skeleton()->skin()->name(), "default");
+  EXPECT_FALSE(hero->skeleton()->skin());  // made again from its data
   EXPECT_FALSE(std::get<bool>(Global("awake")));
+  EXPECT_TRUE(std::get<bool>(Global("isRig")));
 }
 
 }  // namespace
