@@ -35,6 +35,7 @@ void InstallFxParts(engine::LuaEnv& env);  // GameUtils effects, screen-edge sli
 void InstallUiParts(engine::LuaEnv& env);         // DynamicAsset, touch trigger, gesture
 void InstallPaging(engine::LuaEnv& env);          // paged view and its dot indicator
 void InstallSkeletonParts(engine::LuaEnv& env);  // dress-up components, ChangeSkin
+void InstallCameraParts(engine::LuaEnv& env);    // camera preview, object cloning
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

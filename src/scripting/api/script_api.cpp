@@ -35,6 +35,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallUiParts(env);
   script_api::InstallPaging(env);
   script_api::InstallSkeletonParts(env);
+  script_api::InstallCameraParts(env);
 }
 
 }  // namespace mossbay
