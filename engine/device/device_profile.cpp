@@ -91,7 +91,43 @@ class ProfileReader {
     if (key == "classes") return ReadClasses(v, out.classes);
     if (key == "answers") return ReadAnswers(v, out.answers);
     if (key == "callbacks") return ReadCallbacks(v, out.callbacks);
+    if (key == "cameras") return ReadCameras(v, out.cameras);
+    if (key == "camera_authorized") return Flag(v, key, out.cameraAuthorized);
     return Unknown(key);
+  }
+
+  bool ReadCameras(const json& v, std::vector<CameraDeviceInfo>& out) {
+    if (!v.is_array()) return Fail("\"cameras\" must be an array");
+    if (v.size() > kMaxProfileCameras) return Fail("\"cameras\" holds too many cameras");
+    out.clear();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const std::string at = "cameras[" + std::to_string(i) + "]";
+      if (!ExpectObject(v[i], at)) return false;
+      CameraDeviceInfo cam;
+      for (const auto& [key, item] : v[i].items()) {
+        const std::string where = at + "." + key;
+        bool ok = true;
+        if (key == "name") {
+          ok = Text(item, where, cam.name);
+        } else if (key == "front_facing") {
+          ok = Flag(item, where, cam.frontFacing);
+        } else if (key == "width" || key == "height") {
+          std::int32_t& side = key == "width" ? cam.width : cam.height;
+          ok = Int32(item, where, side);
+          if (ok && (side < 1 || side > 4096)) return Fail("\"" + where + "\" must be 1 to 4096");
+        } else if (key == "rotation") {
+          ok = Int32(item, where, cam.rotation);
+          if (ok && cam.rotation % 90 != 0)
+            return Fail("\"" + where + "\" must be 0, 90, 180 or 270");
+          cam.rotation = ((cam.rotation % 360) + 360) % 360;
+        } else {
+          return Unknown(where);
+        }
+        if (!ok) return false;
+      }
+      out.push_back(std::move(cam));
+    }
+    return true;
   }
 
   bool ReadNetwork(const json& v, NetworkState& out) {

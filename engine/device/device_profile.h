@@ -12,6 +12,10 @@
 //   "receiver"                                               name of the receiving object
 //   "answers": {"<action>": string or null}                  String answers per action code
 //   "callbacks": {"<action>": [{"tag": int, "value": string, "action": int}, ...]}
+//   "cameras": [{"name": string, "front_facing": bool, "width", "height": 1..4096,
+//                "rotation": 0 | 90 | 180 | 270}]   the device cameras (default: one rear, one
+//                front)
+//   "camera_authorized"                                      bool, the engine's camera permission
 // An unknown field is an error, so a misspelt one never passes quietly.
 #pragma once
 
@@ -42,6 +46,19 @@ struct CallbackAnswer {
   bool operator==(const CallbackAnswer&) const = default;
 };
 
+// One camera of the device; its frames are a generated test pattern of this size.
+struct CameraDeviceInfo {
+  std::string name;
+  bool frontFacing = false;
+  std::int32_t width = 640;
+  std::int32_t height = 480;
+  std::int32_t rotation = 0;  // degrees the picture is turned
+
+  bool operator==(const CameraDeviceInfo&) const = default;
+};
+
+inline constexpr std::size_t kMaxProfileCameras = 16;
+
 struct DeviceClassNames {
   std::string bridge = "qz.utils.DUDorivurAndroidTessel";
   std::string channel = "qz.utils.ChannelUtils";
@@ -71,6 +88,9 @@ struct DeviceProfile {
   // Explicit String answers; they win over the facts. A null entry removes a fact's answer.
   std::map<std::int32_t, std::optional<std::string>> answers;
   std::map<std::int32_t, std::vector<CallbackAnswer>> callbacks;
+
+  std::vector<CameraDeviceInfo> cameras{{"Camera 0", false}, {"Camera 1", true}};
+  bool cameraAuthorized = true;
 };
 
 struct ProfileResult {

@@ -133,6 +133,64 @@ void AttachmentTimeline::Apply(Skeleton& s, float, float time, std::vector<Event
   slot.SetAttachment(name.empty() ? nullptr : s.GetAttachment(slot_, name));
 }
 
+std::size_t DeformTimeline::frameSize() const {
+  const VertexGeometry& g = *mesh_->geometry;
+  return g.bones.empty() ? g.vertices.size() : g.vertices.size() / 3 * 2;
+}
+
+std::vector<float>* DeformTimeline::Target(Skeleton& s) const {
+  Slot& slot = s.slots()[static_cast<std::size_t>(slot_)];
+  const auto& a = slot.attachment();
+  if (!a || a->kind() != AttachmentKind::Mesh) return nullptr;
+  const auto* m = static_cast<const MeshAttachment*>(a.get());
+  if (m != mesh_.get() && !(m->inheritDeform && m->parentMesh.get() == mesh_.get())) return nullptr;
+  return &slot.MutableDeform();
+}
+
+void DeformTimeline::Rest(std::vector<float>& out) const {
+  const VertexGeometry& g = *mesh_->geometry;
+  if (g.bones.empty()) {
+    out = g.vertices;
+  } else {
+    out.assign(frameSize(), 0.f);
+  }
+}
+
+void DeformTimeline::SetupPose(Skeleton& s) const {
+  if (std::vector<float>* d = Target(s)) d->clear();
+}
+
+void DeformTimeline::Apply(Skeleton& s, float, float time, std::vector<Event>*, float alpha,
+                           bool) const {
+  std::vector<float>* d = Target(s);
+  if (!d || times.empty() || time < times.front()) return;
+  const std::size_t n = frameSize();
+  if (d->size() != n) Rest(*d);
+  std::vector<float> rest;
+  Rest(rest);
+  const auto it = std::upper_bound(times.begin(), times.end(), time);
+  const std::size_t k = static_cast<std::size_t>(it - times.begin()) - 1;
+  const float* a = offsets.data() + k * n;
+  const float* b = a;
+  float t = 0;
+  if (k + 1 < times.size()) {
+    b = a + n;
+    t = (time - times[k]) / (times[k + 1] - times[k]);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const float target = rest[i] + Lerp(a[i], b[i], t);
+    (*d)[i] = Lerp((*d)[i], target, alpha);
+  }
+}
+
+void DeformTimeline::MixToSetup(Skeleton& s, float alpha) const {
+  std::vector<float>* d = Target(s);
+  if (!d || d->size() != frameSize()) return;
+  std::vector<float> rest;
+  Rest(rest);
+  for (std::size_t i = 0; i < rest.size(); ++i) (*d)[i] = Lerp((*d)[i], rest[i], alpha);
+}
+
 void EventTimeline::Apply(Skeleton&, float lastTime, float time, std::vector<Event>* out, float,
                           bool) const {
   if (!out) return;
@@ -192,6 +250,9 @@ void Animation::Add(std::unique_ptr<Timeline> timeline) {
     case TimelineKind::Event:
       events_.push_back(std::move(static_cast<EventTimeline&>(t)));
       break;
+    case TimelineKind::Deform:
+      deforms_.push_back(std::move(static_cast<DeformTimeline&>(t)));
+      break;
   }
   Index();
 }
@@ -204,6 +265,7 @@ void Animation::Index() {
   for (const auto& t : colors_) all_.push_back(&t);
   for (const auto& t : attachments_) all_.push_back(&t);
   for (const auto& t : events_) all_.push_back(&t);
+  for (const auto& t : deforms_) all_.push_back(&t);
 }
 
 bool Animation::Keys(int key) const {
@@ -222,6 +284,8 @@ void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop,
   for (const auto& t : colors_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
   for (const auto& t : attachments_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
   for (const auto& t : events_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
+  // After the attachment keys, so a deformation lands on the mesh the slot shows at this time.
+  for (const auto& t : deforms_) t.Apply(skeleton, lastTime, time, events, alpha, attachments);
 }
 
 void Animation::SetupPose(Skeleton& skeleton) const {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/skeleton/attachments.h"
+
 #include "engine/skeleton/skeleton.h"
 
 namespace engine {
@@ -20,7 +22,7 @@ struct Event {
   std::string stringValue;
 };
 
-enum class TimelineKind { Rotate, Translate, Scale, Attachment, Color, Event };
+enum class TimelineKind { Rotate, Translate, Scale, Attachment, Color, Event, Deform };
 
 class Timeline {
  public:
@@ -105,6 +107,33 @@ class AttachmentTimeline final : public Timeline {
   int slot_;
 };
 
+// Moves a mesh's vertices: per frame, offsets from the mesh's own positions (unweighted) or
+// offsets of its weighted groups, into the slot's deformation. It keys the slot while the slot
+// shows that mesh, or a linked mesh inheriting its deformation.
+class DeformTimeline final : public Timeline {
+ public:
+  DeformTimeline(int slot, std::shared_ptr<const MeshAttachment> mesh)
+      : slot_(slot), mesh_(std::move(mesh)) {}
+  TimelineKind kind() const override { return TimelineKind::Deform; }
+  void SetupPose(Skeleton& s) const override;
+  void Apply(Skeleton& s, float, float time, std::vector<Event>*, float alpha, bool) const override;
+  void MixToSetup(Skeleton& s, float alpha) const override;
+  float duration() const override { return times.empty() ? 0 : times.back(); }
+  int key() const override { return (static_cast<int>(kind()) << 24) | slot_; }
+  // The numbers one frame holds: two per vertex, or per weighted group.
+  std::size_t frameSize() const;
+  std::vector<float> times;
+  std::vector<float> offsets;  // frameSize() numbers per frame
+
+ private:
+  // The slot's deformation when it shows the mesh; null otherwise.
+  std::vector<float>* Target(Skeleton& s) const;
+  // The deformation the mesh has with no offsets.
+  void Rest(std::vector<float>& out) const;
+  int slot_;
+  std::shared_ptr<const MeshAttachment> mesh_;
+};
+
 class EventTimeline final : public Timeline {
  public:
   TimelineKind kind() const override { return TimelineKind::Event; }
@@ -146,6 +175,7 @@ class Animation {
   std::vector<ColorTimeline> colors_;
   std::vector<AttachmentTimeline> attachments_;
   std::vector<EventTimeline> events_;
+  std::vector<DeformTimeline> deforms_;
   std::vector<const Timeline*> all_;
   std::vector<int> keys_;  // sorted
 };

@@ -65,6 +65,56 @@ bool SkeletonDataReader::Animations(const Json& doc) {
   return true;
 }
 
+bool SkeletonDataReader::DeformOf(const Json& list, const std::string& place, int slot,
+                                  Animation& anim) {
+  if (!list.is_array() || list.size() > lim::kMaxFrames)
+    return r_.Fail(place, "expected a list of deformed meshes");
+  const double c = lim::kMaxCoordinate;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Json& d = list[i];
+    const std::string dp = At(place, i);
+    std::string name, skinName;
+    if (!d.is_object()) return r_.Fail(dp, "expected an object");
+    if (!r_.String(d, "attachment", dp, true, &name) || !r_.String(d, "skin", dp, false, &skinName))
+      return false;
+    if (!d.contains("skin")) skinName = "default";
+    const auto skin = d_->FindSkin(skinName);
+    if (!skin) return r_.Fail(At(dp, "skin"), "no skin \"" + skinName + "\"");
+    auto a = skin->GetAttachment(slot, name);
+    if (!a || a->kind() != AttachmentKind::Mesh)
+      return r_.Fail(At(dp, "attachment"), "no mesh \"" + name + "\" for the slot");
+    auto mesh = std::static_pointer_cast<MeshAttachment>(a);
+    // A linked mesh is moved through the mesh whose geometry it shares.
+    if (mesh->parentMesh) mesh = mesh->parentMesh;
+    auto t = std::make_unique<DeformTimeline>(slot, mesh);
+    const std::size_t n = t->frameSize();
+    const std::string fp = At(dp, "frames");
+    if (!d.contains("frames") || !d["frames"].is_array() || d["frames"].empty() ||
+        d["frames"].size() > lim::kMaxFrames)
+      return r_.Fail(fp, "expected a list of frames");
+    const Json& frames = d["frames"];
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+      const Json& f = frames[k];
+      const std::string kp = At(fp, k);
+      float time = 0;
+      if (!f.is_array() || f.size() != 2 || !f[1].is_array())
+        return r_.Fail(kp, "expected [time, offsets]");
+      if (!r_.Element(f[0], At(kp, std::size_t{0}), 0, c, &time)) return false;
+      if (!t->times.empty() && time <= t->times.back())
+        return r_.Fail(kp, "frame times must increase");
+      if (f[1].size() != n) return r_.Fail(At(kp, 1), "expected " + std::to_string(n) + " offsets");
+      t->times.push_back(time);
+      for (std::size_t v = 0; v < n; ++v) {
+        float o = 0;
+        if (!r_.Element(f[1][v], At(At(kp, 1), v), -c, c, &o)) return false;
+        t->offsets.push_back(o);
+      }
+    }
+    anim.Add(std::move(t));
+  }
+  return true;
+}
+
 bool SkeletonDataReader::AnimationOf(const Json& j, const std::string& place) {
   if (!j.is_object()) return r_.Fail(place, "expected an object");
   std::string name;
@@ -134,6 +184,7 @@ bool SkeletonDataReader::AnimationOf(const Json& j, const std::string& place) {
       }
       anim->Add(std::move(t));
     }
+    if (s.contains("deform") && !DeformOf(s["deform"], At(sp, "deform"), slot, *anim)) return false;
   }
   const Json* el = r_.Array(j, "events", place, false, lim::kMaxFrames);
   if (!el) return false;

@@ -102,11 +102,13 @@ void Skeleton::SetBonesToSetupPose() {
 }
 
 void Skeleton::SetSlotsToSetupPose() {
-  for (Slot& s : slots_) {
-    s.SetColor(s.data().color);
-    const std::string& name = s.data().attachment;
-    s.SetAttachment(name.empty() ? nullptr : GetAttachment(s.index(), name));
-  }
+  for (Slot& s : slots_) SetSlotToSetupPose(s);
+}
+
+void Skeleton::SetSlotToSetupPose(Slot& slot) {
+  slot.SetColor(slot.data().color);
+  const std::string& name = slot.data().attachment;
+  slot.SetAttachment(name.empty() ? nullptr : GetAttachment(slot.index(), name));
 }
 
 Bone* Skeleton::FindBone(std::string_view name) {

@@ -93,6 +93,8 @@ class Skeleton {
   void SetBonesToSetupPose();
   // Colours and setup attachments (looked up through the current then the default skin).
   void SetSlotsToSetupPose();
+  // One slot's setup colour and attachment.
+  void SetSlotToSetupPose(Slot& slot);
 
   Bone* FindBone(std::string_view name);
   Slot* FindSlot(std::string_view name);

@@ -30,6 +30,8 @@ class SkeletonDataReader {
   bool Events(const skeleton_detail::Json& doc);
   bool Animations(const skeleton_detail::Json& doc);
   bool AnimationOf(const skeleton_detail::Json& j, const std::string& place);
+  bool DeformOf(const skeleton_detail::Json& list, const std::string& place, int slot,
+                Animation& anim);
   bool Curve(const skeleton_detail::Json& frames, const std::string& place, int values, double lo,
              double hi, CurveTimeline& t);
   std::shared_ptr<AtlasRegion> Region(const std::string& name, const std::string& place);

@@ -47,6 +47,84 @@ SetTextureScript* DynamicAsset::setTextureScript() {
   return Lookup(setTextureScript_, target, sceneObject());
 }
 
+engine::SkeletonAnimation* DynamicAsset::skeletonRenderer() {
+  if (engine::SkeletonAnimation* cached = skeleton_.get()) return cached;
+  engine::SkeletonAnimation* found = sceneObject()->GetComponent<engine::SkeletonAnimation>();
+  if (!found) return nullptr;
+  skeleton_ = found;
+  if (!target) target = found;
+  return found;
+}
+
+void DynamicAsset::ChangeRigSkeleton(std::shared_ptr<engine::SkeletonData> dataAsset,
+                                     std::shared_ptr<DynamicAssetData> data) {
+  auto* sk = dynamic_cast<engine::SkeletonAnimation*>(target.get());
+  if (!sk) return;
+  // The override belongs to the old atlas: it goes with it.
+  if (mOriginalMat) sk->SetMaterialOverride(mOriginalMat.get(), nullptr);
+  mOriginalMat.reset();
+  override_.reset();
+  sk->SetSkeletonData(std::move(dataAsset));
+  sk->Initialize(true);
+  assetData = std::move(data);
+}
+
+void DynamicAsset::ApplyToSkeleton(engine::SkeletonAnimation& sk) {
+  if (override_ && mTexture && mTexture->width() > 127 && override_->GetTexture(nameId) == mTexture)
+    return;
+  if (materialIndex < 0) {
+    engine::Log::Error("Please set the right material index.", this);
+    return;
+  }
+  const auto& data = sk.skeletonData();
+  if (!data) {
+    engine::Log::Error("No skeleton data is set on the skeleton.", this);
+    return;
+  }
+  const auto atlases = data->atlases();
+  if (atlases.size() > 1) {
+    engine::Log::Error(
+        "Not support more than 1 atlas, but you may have more than 1 page for 1 atlas", this);
+    return;
+  }
+  if (atlases.empty() || !atlases[0]) {
+    engine::Log::Error("Not atlas, error file need be fixed", this);
+    return;
+  }
+  const auto materials = atlases[0]->materials();
+  const auto index = static_cast<std::size_t>(materialIndex);
+  if (!mOriginalMat) {
+    if (index < materials.size()) {
+      mOriginalMat = materials[index];
+    } else {
+      engine::Log::Error("Please fixed atlas file config, using materials larger than atlas have",
+                         this);
+    }
+  }
+  if (!mOriginalMat) {
+    engine::Log::Error(
+        "material with index " + std::to_string(materialIndex) + " could not be found.", this);
+    return;
+  }
+  if (mOriginalMat->name().find("Clone") != std::string::npos) {
+    std::string plain = mOriginalMat->name();
+    if (auto at = plain.find("(Clone)"); at != std::string::npos) plain.erase(at, 7);
+    while (!plain.empty() && plain.back() == ' ') plain.pop_back();
+    std::shared_ptr<engine::Material> named;
+    for (const auto& m : materials)
+      if (m && m->name() == plain) named = m;
+    if (named) {
+      mOriginalMat = named;
+    } else if (index < materials.size()) {
+      mOriginalMat = materials[index];
+    }
+  }
+  override_ = engine::Material::CopyOf(*mOriginalMat);
+  override_->SetName(mOriginalMat->name());
+  override_->SetTexture(nameId, mTexture);
+  sk.SetMaterialOverride(mOriginalMat.get(), override_);
+}
+
 void DynamicAsset::SetDynamicAssetData(std::shared_ptr<DynamicAssetData> data) {
   if (data != assetData) SetSpriteName("");
   assetData = std::move(data);
@@ -157,6 +235,8 @@ void DynamicAsset::LoadTexture(bool forceLoad) {
     if (isAutoNativeSize && raw->texture()) raw->SetNativeSize();
   } else if (engine::SpriteRenderer* sr = spriteRenderer()) {
     if (!sr->sprite() || !isForceNoUpdate) sr->SetSprite(CreateSprite(forceLoad));
+  } else if (engine::SkeletonAnimation* sk = skeletonRenderer()) {
+    ApplyToSkeleton(*sk);
   } else if (engine::MeshRenderer* mr = meshRenderer()) {
     ApplyToMesh(*mr);
   } else if (SetTextureScript* hook = setTextureScript()) {
@@ -192,10 +272,19 @@ void DynamicAsset::OnEnable() {
   spriteRenderer();
   meshRenderer();
   setTextureScript();
+  skeletonRenderer();
 }
 
 void DynamicAsset::OnDestroy() {
   Release();
+  engine::SkeletonAnimation* sk = skeleton_.get();
+  if (sk && mOriginalMat) {
+    const auto& overrides = sk->customMaterialOverride();
+    auto it = overrides.find(mOriginalMat.get());
+    if (it != overrides.end() && it->second == override_)
+      sk->SetMaterialOverride(mOriginalMat.get(), nullptr);
+  }
+  override_.reset();
 }
 
 void RegisterDynamicAssetComponentType() {

@@ -1,6 +1,7 @@
 // Puts a run-time-decoded texture from the texture cache on what renders its object: a UI
-// image (as a sprite), a raw UI image, a sprite renderer, the material at materialIndex of a
-// mesh renderer, or the material a texture hook answers. It holds at most one cache
+// image (as a sprite), a raw UI image, a sprite renderer, a skeleton (through an override of
+// one of its atlas materials), the material at materialIndex of a mesh renderer, or the
+// material a texture hook answers. It holds at most one cache
 // reference, for currentPath, and gives it back before taking another and when destroyed.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/image.h"
 #include "src/content/textures/dynamic_asset_data.h"
 #include "src/foundation/ui/set_texture_script.h"
@@ -50,6 +52,16 @@ class DynamicAsset : public engine::Behaviour {
   engine::SpriteRenderer* spriteRenderer();
   engine::MeshRenderer* meshRenderer();
   SetTextureScript* setTextureScript();
+  // Looked up every time it has none, whatever the target.
+  engine::SkeletonAnimation* skeletonRenderer();
+  bool IsRig() { return skeletonRenderer() != nullptr; }
+  // The engine has no skeleton UI graphic.
+  bool IsRigUI() const { return false; }
+  // A skeleton target takes the skeleton data, made again, and the asset data.
+  void ChangeRigSkeleton(std::shared_ptr<engine::SkeletonData> dataAsset,
+                         std::shared_ptr<DynamicAssetData> data);
+  // The atlas material the skeleton's override replaces; none before the first load.
+  const std::shared_ptr<engine::Material>& originalMaterial() const { return mOriginalMat; }
 
   void OnCreate() override;
   void OnStart() override;
@@ -66,6 +78,8 @@ class DynamicAsset : public engine::Behaviour {
   void Release();
   // The held texture into the mesh renderer's material at materialIndex, under nameId.
   void ApplyToMesh(engine::MeshRenderer& renderer);
+  // Shows the held texture on the skeleton through a copy of an atlas material.
+  void ApplyToSkeleton(engine::SkeletonAnimation& skeleton);
 
   std::string _spriteName;
   std::shared_ptr<SpriteInfo> spriteInfo;
@@ -75,6 +89,9 @@ class DynamicAsset : public engine::Behaviour {
   engine::Ref<engine::SpriteRenderer> spriteRenderer_;
   engine::Ref<engine::MeshRenderer> meshRenderer_;
   engine::Ref<SetTextureScript> setTextureScript_;
+  engine::Ref<engine::SkeletonAnimation> skeleton_;
+  std::shared_ptr<engine::Material> mOriginalMat;
+  std::shared_ptr<engine::Material> override_;  // the copy registered for mOriginalMat
   bool holding_ = false;
   std::string heldPath_;
   bool heldWritable_ = false;

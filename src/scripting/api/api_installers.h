@@ -41,6 +41,8 @@ void InstallPointer(engine::LuaEnv& env);  // null test of engine objects, point
 void InstallUiLayout(engine::LuaEnv& env);        // slider, grid layout, content size fitter
 void InstallUiPointer(engine::LuaEnv& env);       // pointer records and ray cast results
 void InstallLaunch(engine::LuaEnv& env);          // start-up splash, launch panels
+void InstallSkeletonParts(engine::LuaEnv& env);  // dress-up components, ChangeSkin
+void InstallCameraParts(engine::LuaEnv& env);    // camera preview, object cloning
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

@@ -67,9 +67,20 @@ void InstallDynamicAsset(engine::LuaEnv& env) {
             return Push(L, Arg<A*>(L, 1)->CreateSprite(Opt<bool>(L, 2, false)));
           },
           engine::LuaSig("(forceReload?: boolean) -> Sprite?"))
-      .Method("LoadImage", [](A* a, bool asset, bool path, bool force) {
-        a->LoadImage(asset && a->assetData, path && !a->targetPath.empty(), force);
-      });
+      .Method("LoadImage",
+              [](A* a, bool asset, bool path, bool force) {
+                a->LoadImage(asset && a->assetData, path && !a->targetPath.empty(), force);
+              })
+      .Property("IsRig", [](A* a) { return a->IsRig(); })
+      .Property("IsRigUI", [](A* a) { return a->IsRigUI(); })
+      .Method(
+          "ChangeRigSkeleton",
+          [](lua_State* L) -> int {
+            Arg<A*>(L, 1)->ChangeRigSkeleton(Arg<std::shared_ptr<engine::SkeletonData>>(L, 2),
+                                             Arg<DataPtr>(L, 3));
+            return 0;
+          },
+          engine::LuaSig("(dataAsset?: SkeletonData, assetData?: DynamicAssetData)"));
 }
 
 using TouchDataPtr = std::shared_ptr<TouchEventData>;

@@ -41,6 +41,8 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallUiLayout(env);
   script_api::InstallUiPointer(env);
   script_api::InstallLaunch(env);
+  script_api::InstallSkeletonParts(env);
+  script_api::InstallCameraParts(env);
 }
 
 }  // namespace mossbay

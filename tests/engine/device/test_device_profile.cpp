@@ -80,6 +80,19 @@ struct BadProfile {
   const char* errorPart;  // the error names the problem
 };
 
+TEST(DeviceProfile, CamerasAreReadWithTheirFacingAndSize) {
+  ProfileResult r = ParseDeviceProfile(
+      R"({"cameras": [{"name": "back", "width": 320, "height": 200, "rotation": -90},
+                      {"name": "selfie", "front_facing": true}],
+          "camera_authorized": false})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  const std::vector<CameraDeviceInfo> want = {{"back", false, 320, 200, 270},
+                                              {"selfie", true, 640, 480, 0}};
+  EXPECT_EQ(r.profile->cameras, want);
+  EXPECT_FALSE(r.profile->cameraAuthorized);
+  EXPECT_EQ(ParseDeviceProfile("{}").profile->cameras.size(), 2u);
+}
+
 TEST(DeviceProfile, BadProfilesAreRefused) {
   const BadProfile cases[] = {
       {"not json", "{\"model\": ", "not valid JSON"},
@@ -110,6 +123,10 @@ TEST(DeviceProfile, BadProfilesAreRefused) {
        "callbacks.3[0].value"},
       {"callback unknown field", R"({"callbacks": {"3": [{}, {"delay": 1}]}})",
        "callbacks.3[1].delay"},
+      {"cameras not list", R"({"cameras": {"name": "a"}})", "cameras"},
+      {"camera width zero", R"({"cameras": [{"name": "a"}, {"width": 0}]})", "cameras[1].width"},
+      {"camera rotation odd", R"({"cameras": [{"rotation": 45}]})", "cameras[0].rotation"},
+      {"camera unknown field", R"({"cameras": [{"zoom": 2}]})", "cameras[0].zoom"},
   };
   for (const BadProfile& c : cases) {
     SCOPED_TRACE(c.name);
