@@ -85,10 +85,12 @@ engine::Routine RecordWhenSynced(std::function<void()> record) {
     engine::SyncFileSystem(root);
     synced->store(true);
   }).detach();
-  // A plain pointer in the condition: the frame keeps `synced` alive, and the compiler
-  // mishandles owning captures in an awaited temporary.
+  // The frame keeps `synced` alive, so the condition needs only a plain pointer; it is built
+  // before the co_await because the compiler destroys a lambda written inside that expression
+  // twice.
   std::atomic<bool>* done = synced.get();
-  co_await engine::WaitUntil([done] { return done->load(); });
+  engine::Wait wait = engine::WaitUntil([done] { return done->load(); });
+  co_await std::move(wait);
   record();
 }
 

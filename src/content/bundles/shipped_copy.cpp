@@ -74,10 +74,11 @@ engine::Routine CopyShippedFiles(std::vector<ShippedFileCopy> files) {
   }
   if (local.empty()) co_return;
   auto worker = std::make_unique<CopyWorker>(std::move(local));
-  // The frame owns the worker; a plain pointer in the condition keeps the awaited temporary
-  // trivially destructible.
+  // The frame owns the worker, so the condition needs only a plain pointer; it is built before
+  // the co_await because the compiler destroys a lambda written inside that expression twice.
   const CopyWorker* state = worker.get();
-  co_await engine::WaitUntil([state] { return state->Done(); });
+  engine::Wait copied = engine::WaitUntil([state] { return state->Done(); });
+  co_await std::move(copied);
   for (const std::string& failure : worker->Failures()) engine::Log::Error(failure);
 }
 

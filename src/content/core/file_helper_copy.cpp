@@ -85,10 +85,11 @@ std::shared_ptr<LocalCopy> StartLocalCopy(const fs::path& from, const std::strin
 
 engine::Routine CopyLocalFile(fs::path from, std::string src, std::string dest) {
   std::shared_ptr<LocalCopy> copy = StartLocalCopy(from, dest);
-  // The frame keeps `copy` alive; a plain pointer in the condition keeps the awaited temporary
-  // trivially destructible (the compiler mishandles owning captures there).
+  // The frame keeps `copy` alive, so the condition needs only a plain pointer; it is built before
+  // the co_await because the compiler destroys a lambda written inside that expression twice.
   LocalCopy* state = copy.get();
-  co_await engine::WaitUntil([state] { return state->done.load(); });
+  engine::Wait copied = engine::WaitUntil([state] { return state->done.load(); });
+  co_await std::move(copied);
   if (!copy->ok) engine::Log::Error(copy->error + ":" + src + "\nsrc:" + src + "\ndest:" + dest);
   co_await engine::WaitNextFrame();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/engine.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -133,6 +135,43 @@ TEST_F(Routines, StopCases) {
   Frames(3);
   EXPECT_EQ(log.size(), 2u) << "destroying the host stops its routines once the frame ends";
 }
+
+// A condition owning a shared value, built before the co_await as a named local or by a helper:
+// the value is held while the routine waits and released exactly once when it ends.
+engine::Wait UntilSet(std::shared_ptr<bool> flag) {
+  return engine::WaitUntil([flag] { return *flag; });
+}
+
+Routine WaitOnNamedLocal(std::shared_ptr<bool> flag, bool* finished) {
+  engine::Wait set = engine::WaitUntil([flag] { return *flag; });
+  co_await std::move(set);
+  *finished = true;
+}
+
+Routine WaitOnHelper(std::shared_ptr<bool> flag, bool* finished) {
+  co_await UntilSet(flag);
+  *finished = true;
+}
+
+TEST_F(Routines, OwningConditionsReleaseTheirValueOnce) {
+  struct Case {
+    const char* name;
+    Routine (*start)(std::shared_ptr<bool>, bool*);
+  };
+  for (const Case& c : {Case{"named local", WaitOnNamedLocal}, Case{"helper", WaitOnHelper}}) {
+    auto flag = std::make_shared<bool>(false);
+    bool finished = false;
+    host->StartRoutine(c.start(flag, &finished));
+    Frames(2);
+    EXPECT_FALSE(finished) << c.name;
+    EXPECT_GT(flag.use_count(), 1) << c.name << ": the waiting condition holds the value";
+    *flag = true;
+    Frames(2);
+    EXPECT_TRUE(finished) << c.name;
+    EXPECT_EQ(flag.use_count(), 1) << c.name;
+  }
+}
+
 
 Routine Throws(int* after) {
   co_await engine::WaitNextFrame();
