@@ -159,15 +159,14 @@ void Transform::SetLocalEulerAngles(Vec3 d) {
   SetLocalRotation(Quat(glm::radians(d)));
 }
 
-Mat4 Transform::localToWorld() const {
+void Transform::Refresh() const {
   if (layoutDirty_) ResolveLayout();
   if (dirty_) {
     Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1), localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
+    world_ = parent_ ? parent_->worldMatrix() * local : local;
     dirty_ = false;
   }
-  return world_;
 }
 Mat4 Transform::worldToLocal() const {
   return glm::inverse(localToWorld());
