@@ -69,6 +69,41 @@ void main() {
 }
 )";
 
+// A brush stamp into the stroke mask (output 0) and, at once, the stroke result over an opaque
+// scratch picture (output 1): blended with One, Zero for colour and One, One-minus-source-alpha
+// for alpha, both come out as the mask stamp and the scratch pass would make them.
+constexpr const char* kDrawScratch = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _ScratchTex;
+uniform vec4 _Color;
+uniform vec4 _CanvasSize;
+layout(location = 0) out vec4 o_mask;
+layout(location = 1) out vec4 o_result;
+void main() {
+  vec4 b = texture(_MainTex, v_uv) * _Color * v_color;
+  vec4 s = texture(_ScratchTex, gl_FragCoord.xy / _CanvasSize.xy);
+  o_mask = b;
+  o_result = vec4(s.rgb * _Color.rgb, b.a);
+}
+)";
+
+// The same over the plain white picture, which needs no sampling.
+constexpr const char* kDrawColor = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+layout(location = 0) out vec4 o_mask;
+layout(location = 1) out vec4 o_result;
+void main() {
+  vec4 b = texture(_MainTex, v_uv) * _Color * v_color;
+  o_mask = b;
+  o_result = vec4(_Color.rgb, b.a);
+}
+)";
+
 constexpr const char* kColorOnly = R"(
 in vec4 v_color;
 in vec2 v_uv;
@@ -190,6 +225,8 @@ std::vector<std::pair<std::string, ShaderSource>> EffectShaders() {
       {EffectShaderNames::kPaintErase, {kVertex, kErase}},
       {EffectShaderNames::kPaintScratch, {kVertex, kScratch}},
       {EffectShaderNames::kPaintCover, {kVertex, kTextureTimesColor}},
+      {EffectShaderNames::kPaintDrawScratch, {kVertex, kDrawScratch}},
+      {EffectShaderNames::kPaintDrawColor, {kVertex, kDrawColor}},
       {EffectShaderNames::kBoardBrush, {kVertex, kTextureTimesColor}},
       {EffectShaderNames::kBoardCover, {kVertex, kColorOnly}},
       {EffectShaderNames::kTrail, {kVertex, kVertexColor}},

@@ -221,3 +221,33 @@ TEST_F(PaintTest, NothingLeaksOverRebuildsAndBadInputIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A translucent scratch picture shows through the stroke at its own alpha; a brush colour
+// changed before the bake recolours the whole unbaked stroke, as the stroke result is made
+// again from the mask.
+TEST_F(PaintTest, StrokeResultFollowsTheMaskPictureAndColour) {
+  Paint* p = Canvas();
+  p->scratchTexture = SolidTexture(kW, kH, {0, 0, 255, 128});
+  p->SetMode(Paint::Mode::Scratch);
+  p->drawSpacing = 6;
+  p->DrawLine(At(4, 2));
+  p->DrawLine(At(4.5f, 2));  // too short for a stamp: the result stays
+  p->DrawLine(At(10, 2));
+  for (int x : {3, 4})
+    EXPECT_EQ(effects_test::PixelAt(*p->tempTexture(), x, 1), (Color32{0, 0, 255, 128}));
+  EXPECT_EQ(effects_test::PixelAt(*p->tempTexture(), 6, 1).a, 0);
+
+  Paint* q = Canvas();
+  q->brushColor = {1, 0, 0, 1};
+  q->DrawLine(At(4, 2));
+  EXPECT_EQ(effects_test::PixelAt(*q->tempTexture(), 4, 2), kRed);
+  q->brushColor = {0, 0, 1, 1};
+  q->DrawLine(At(10, 2));
+  q->DrawLine(At(10, 3));
+  for (int x : {4, 9, 10})
+    EXPECT_EQ(effects_test::PixelAt(*q->tempTexture(), x, 2), (Color32{0, 0, 255, 255})) << x;
+}
+
+}  // namespace
