@@ -69,28 +69,11 @@ void main() {
 }
 )";
 
-// A brush stamp into the stroke mask (output 0) and, at once, the stroke result over an opaque
-// scratch picture (output 1): blended with One, Zero for colour and One, One-minus-source-alpha
-// for alpha, both come out as the mask stamp and the scratch pass would make them.
-constexpr const char* kDrawScratch = R"(
-in vec4 v_color;
-in vec2 v_uv;
-uniform sampler2D _MainTex;
-uniform sampler2D _ScratchTex;
-uniform vec4 _Color;
-uniform vec4 _CanvasSize;
-layout(location = 0) out vec4 o_mask;
-layout(location = 1) out vec4 o_result;
-void main() {
-  vec4 b = texture(_MainTex, v_uv) * _Color * v_color;
-  vec4 s = texture(_ScratchTex, gl_FragCoord.xy / _CanvasSize.xy);
-  o_mask = b;
-  o_result = vec4(s.rgb * _Color.rgb, b.a);
-}
-)";
-
-// The same over the plain white picture, which needs no sampling.
-constexpr const char* kDrawColor = R"(
+// A brush stamp into the stroke mask (output 0) and its coverage into the stroke result (output
+// 1): blended with Zero, One for colour and One, One-minus-source-alpha for alpha, the mask's
+// coverage grows as a plain stamp would make it and the result's grows with it, its colour left
+// as the scratch pass made it.
+constexpr const char* kDrawCoverage = R"(
 in vec4 v_color;
 in vec2 v_uv;
 uniform sampler2D _MainTex;
@@ -100,7 +83,7 @@ layout(location = 1) out vec4 o_result;
 void main() {
   vec4 b = texture(_MainTex, v_uv) * _Color * v_color;
   o_mask = b;
-  o_result = vec4(_Color.rgb, b.a);
+  o_result = vec4(0.0, 0.0, 0.0, b.a);
 }
 )";
 
@@ -225,8 +208,7 @@ std::vector<std::pair<std::string, ShaderSource>> EffectShaders() {
       {EffectShaderNames::kPaintErase, {kVertex, kErase}},
       {EffectShaderNames::kPaintScratch, {kVertex, kScratch}},
       {EffectShaderNames::kPaintCover, {kVertex, kTextureTimesColor}},
-      {EffectShaderNames::kPaintDrawScratch, {kVertex, kDrawScratch}},
-      {EffectShaderNames::kPaintDrawColor, {kVertex, kDrawColor}},
+      {EffectShaderNames::kPaintDrawCoverage, {kVertex, kDrawCoverage}},
       {EffectShaderNames::kBoardBrush, {kVertex, kTextureTimesColor}},
       {EffectShaderNames::kBoardCover, {kVertex, kColorOnly}},
       {EffectShaderNames::kTrail, {kVertex, kVertexColor}},

@@ -262,20 +262,22 @@ bool Paint::StampThrough(const std::vector<Vec2>& stamps) {
       passValid_ && passMode_ == mode && passColor_ == brushColor && passScratch_ == picture;
   if (!strokeTargets_ || !maskInSync_ || !(cleared_ || same) || !IsOpaque(picture)) return false;
   if (stamps.empty()) return true;
+  if (!same) {
+    // The stroke result's colour does not depend on the mask: the scratch pass makes it once,
+    // with its own rounding, and the stamps only add coverage.
+    scratchMaterial_->SetTexture("_DrawTex", draw_);
+    scratchMaterial_->SetTexture("_ScratchTex", picture);
+    scratchMaterial_->SetColor("_BrushColor", brushColor);
+    engine::Blit(temp_.get(), *scratchMaterial_);
+  }
   if (!drawScratchMaterial_) {
-    drawScratchMaterial_ = MakeMaterial(Names::kPaintDrawScratch, "Paint draw and scratch");
-    SetFactors(*drawScratchMaterial_, engine::BlendFactor::One, engine::BlendFactor::Zero);
+    drawScratchMaterial_ = MakeMaterial(Names::kPaintDrawCoverage, "Paint draw and scratch");
+    SetFactors(*drawScratchMaterial_, engine::BlendFactor::Zero, engine::BlendFactor::One);
     drawScratchMaterial_->SetFloat("_BlendSrcAlpha", static_cast<float>(engine::BlendFactor::One));
     drawScratchMaterial_->SetFloat("_BlendDstAlpha",
                                    static_cast<float>(engine::BlendFactor::OneMinusSrcAlpha));
   }
-  const bool white = picture == engine::PlainTextures::White();
-  drawScratchMaterial_->SetShader(white ? Names::kPaintDrawColor : Names::kPaintDrawScratch);
   drawScratchMaterial_->SetMainColor(brushColor);
-  drawScratchMaterial_->SetTexture("_ScratchTex", picture);
-  drawScratchMaterial_->SetVector(
-      "_CanvasSize",
-      engine::Vec4(static_cast<float>(canvasWidth), static_cast<float>(canvasHeight), 0, 0));
   engine::RenderTargetSet::SetActive(strokeTargets_.get());
   Stamp(stamps, *drawScratchMaterial_, brushTexture);
   engine::RenderTargetSet::SetActive(nullptr);
