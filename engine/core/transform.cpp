@@ -173,7 +173,8 @@ Mat4 Transform::worldToLocal() const {
 }
 
 Vec3 Transform::position() const {
-  return Vec3(localToWorld()[3]);
+  // A root's world position is its local one: no need to build the matrix for it.
+  return parent_ ? Vec3(worldMatrix()[3]) : localPosition();
 }
 Quat Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
