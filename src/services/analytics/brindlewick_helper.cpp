@@ -259,12 +259,12 @@ void BrindlewickHelper::SendNow(std::string body, engine::HttpHeaders headers, i
   engine::WebRequestOptions options;
   options.url = QV_URL();
   options.method = engine::HttpMethod::Post;
-  options.uploadBody = body;
-  options.headers = headers;
+  options.uploadBody = std::move(body);
+  options.headers = std::move(headers);
   options.maxBodyBytes = 1 << 20;
   auto request = std::make_shared<engine::WebRequest>(std::move(options));
   request->Send();
-  pending_.push_back({std::move(request), std::move(body), std::move(headers), attempt});
+  pending_.push_back({std::move(request), attempt});
 }
 
 void BrindlewickHelper::OnUpdate() {
@@ -285,7 +285,8 @@ void BrindlewickHelper::OnUpdate() {
   for (Pending& p : finished_) {
     if (p.request->HasError()) {
       engine::Log::Info("QV error is :" + p.request->Error());
-      QVBrokenNetworkLog::AddNewLog(p.request->Error(), p.body, p.headers, p.attempt);
+      const engine::WebRequestOptions& sent = p.request->options();
+      QVBrokenNetworkLog::AddNewLog(p.request->Error(), sent.uploadBody, sent.headers, p.attempt);
     } else {
       engine::Log::Info("QV request successed");
     }

@@ -90,11 +90,9 @@ class BrindlewickHelper : public engine::Behaviour {
   void OnPause(bool paused) override;
 
  private:
-  // A post on its way: what to route on failure.
+  // A post on its way; its request keeps the body and headers a failure is routed with.
   struct Pending {
     std::shared_ptr<engine::WebRequest> request;
-    std::string body;
-    engine::HttpHeaders headers;
     int attempt = 0;
   };
   void Resume();
