@@ -272,16 +272,20 @@ void BrindlewickHelper::OnUpdate() {
   // Answers become visible at the end of the frame they arrived in, so a post sent this frame
   // is never done yet; routing a failure may send again, into pending_, so the finished ones
   // are taken out first.
-  std::size_t kept = 0;
-  for (Pending& p : pending_) {
-    if (p.request->IsDone()) {
-      finished_.push_back(std::move(p));
+  // Answers mostly come in the order the posts went: the oldest leave from the front, and one
+  // that overtook an older post is taken from the middle.
+  while (!pending_.empty() && pending_.front().request->IsDone()) {
+    finished_.push_back(std::move(pending_.front()));
+    pending_.pop_front();
+  }
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->request->IsDone()) {
+      finished_.push_back(std::move(*it));
+      it = pending_.erase(it);
     } else {
-      if (&pending_[kept] != &p) pending_[kept] = std::move(p);
-      ++kept;
+      ++it;
     }
   }
-  pending_.resize(kept);
   for (Pending& p : finished_) {
     if (p.request->HasError()) {
       engine::Log::Info("QV error is :" + p.request->Error());

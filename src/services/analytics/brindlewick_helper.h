@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -107,7 +108,7 @@ class BrindlewickHelper : public engine::Behaviour {
   std::int64_t sessionStartMillis_ = 0;
   // Posts are looked at once a frame here, the oldest first, rather than each in a routine of
   // its own: a reconnect starts thousands.
-  std::vector<Pending> pending_;
+  std::deque<Pending> pending_;
   std::vector<Pending> finished_;
 };
 
