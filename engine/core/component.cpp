@@ -13,10 +13,6 @@ const BehaviourHooks kVirtualHooks{
     {[](Behaviour* b) { b->OnUpdate(); }, [](Behaviour* b) { b->OnLateUpdate(); },
      [](Behaviour* b) { b->OnFixedStep(); }}};
 
-Transform* Component::transform() const {
-  return owner_ ? owner_->transform() : nullptr;
-}
-
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -23,7 +23,7 @@ struct TypeDesc;
 class Component : public Object {
  public:
   SceneObject* sceneObject() const { return owner_; }
-  Transform* transform() const;
+  Transform* transform() const { return transform_; }
   // The registered description of the most derived type (null for an undescribed type).
   const TypeDesc* type() const { return type_; }
 
@@ -31,6 +31,7 @@ class Component : public Object {
   friend class World;
   friend class SceneObject;
   SceneObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, kept here so hot loops skip the owner
   const TypeDesc* type_ = nullptr;
 };
 

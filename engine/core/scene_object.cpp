@@ -79,6 +79,7 @@ bool SceneObject::CanAdd(std::type_index type, Component** existing) const {
 Component* SceneObject::Attach(std::unique_ptr<Component> c, const BehaviourHooks* hooks) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->transform_ = transform_;
   raw->type_ = Types::Find(std::type_index(typeid(*raw)));
   if (raw->name().empty()) raw->SetName(name());
   if (const TypeDesc* d = raw->type_) {

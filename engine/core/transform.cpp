@@ -159,22 +159,22 @@ void Transform::SetLocalEulerAngles(Vec3 d) {
   SetLocalRotation(Quat(glm::radians(d)));
 }
 
-Mat4 Transform::localToWorld() const {
+void Transform::Refresh() const {
   if (layoutDirty_) ResolveLayout();
   if (dirty_) {
     Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1), localScale_);
-    world_ = parent_ ? parent_->localToWorld() * local : local;
+    world_ = parent_ ? parent_->worldMatrix() * local : local;
     dirty_ = false;
   }
-  return world_;
 }
 Mat4 Transform::worldToLocal() const {
   return glm::inverse(localToWorld());
 }
 
 Vec3 Transform::position() const {
-  return Vec3(localToWorld()[3]);
+  // A root's world position is its local one: no need to build the matrix for it.
+  return parent_ ? Vec3(worldMatrix()[3]) : localPosition();
 }
 Quat Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;

@@ -46,7 +46,12 @@ class Transform : public Component {
   void SetRotation(Quat q);
   void SetEulerAngles(Vec3 degrees);
 
-  Mat4 localToWorld() const;
+  Mat4 localToWorld() const { return worldMatrix(); }
+  // The same matrix without a copy, valid until this transform or a parent changes.
+  const Mat4& worldMatrix() const {
+    if (layoutDirty_ || dirty_) Refresh();
+    return world_;
+  }
   Mat4 worldToLocal() const;
 
   Vec3 TransformPoint(Vec3 p) const;
@@ -80,7 +85,8 @@ class Transform : public Component {
   friend class UiTransform;
   // A new parent: a UI transform's rectangle follows the new parent's.
   void Reparented(bool keepWorld);
-  void Detach();  // removes from the parent's child list without touching placement
+  void Refresh() const;  // the layout, then the world matrix from the parent's
+  void Detach();         // removes from the parent's child list without touching placement
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};

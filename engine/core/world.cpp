@@ -49,6 +49,7 @@ SceneObject* World::NewObject(std::string_view name, Scene* scene, bool ui) {
       ui ? std::make_unique<UiTransform>() : std::make_unique<Transform>();
   t->SetName(name);
   t->owner_ = o;
+  t->transform_ = t.get();
   const Transform& made = *t;
   t->type_ = Types::Find(std::type_index(typeid(made)));
   o->transform_ = t.get();

@@ -57,10 +57,50 @@ SortKey KeyOf(const DrawItem& item, std::uint32_t index) {
   return k;
 }
 
+// Sorts keys made in index order. A stable radix sort by the three words, least significant
+// byte first, leaves equal words in index order, so the index needs no pass; bytes that are the
+// same in every key (most of them: few queues, layers and orders) need none either.
+void SortKeys(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
+  const std::size_t n = keys.size();
+  if (n < 64) {
+    std::sort(keys.begin(), keys.end());
+    return;
+  }
+  const SortKey& first = keys.front();
+  std::uint64_t differ[3] = {0, 0, 0};  // material, order, layers: the bits that vary
+  for (const SortKey& k : keys) {
+    differ[0] |= k.material ^ first.material;
+    differ[1] |= k.order ^ first.order;
+    differ[2] |= k.layers ^ first.layers;
+  }
+  scratch.resize(n);
+  std::uint32_t count[256];
+  for (int word = 0; word < 3; ++word) {
+    for (int shift = 0; shift < 64; shift += 8) {
+      if (((differ[word] >> shift) & 0xFF) == 0) continue;
+      auto digit = [word, shift](const SortKey& k) {
+        const std::uint64_t w = word == 0 ? k.material : word == 1 ? k.order : k.layers;
+        return static_cast<std::size_t>((w >> shift) & 0xFF);
+      };
+      std::fill(std::begin(count), std::end(count), 0u);
+      for (const SortKey& k : keys) ++count[digit(k)];
+      std::uint32_t sum = 0;
+      for (std::uint32_t& c : count) {
+        const std::uint32_t here = c;
+        c = sum;
+        sum += here;
+      }
+      for (const SortKey& k : keys) scratch[count[digit(k)]++] = k;
+      keys.swap(scratch);
+    }
+  }
+}
+
 struct Buffers {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<std::uint32_t> sortedIndices;
-  std::vector<SortKey> keys;
+  std::vector<std::uint32_t> starts;  // where each sorted item's indices begin
+  std::vector<SortKey> keys, scratch;
   std::vector<const DrawItem*> order;
 };
 
@@ -222,13 +262,14 @@ SubmitResult SubmitDraws(DrawList& list, const SubmitTarget& target) {
   b.keys.clear();
   for (std::size_t i = 0; i < list.items.size(); ++i)
     b.keys.push_back(KeyOf(list.items[i], static_cast<std::uint32_t>(i)));
-  std::sort(b.keys.begin(), b.keys.end());
+  SortKeys(b.keys, b.scratch);
   b.order.clear();
   for (const SortKey& k : b.keys) b.order.push_back(&list.items[k.index]);
 
   // Batched geometry in sorted order, so each batch is one range of the index buffer.
   b.sortedIndices.clear();
-  std::vector<std::uint32_t> starts(b.order.size(), 0);
+  std::vector<std::uint32_t>& starts = b.starts;
+  starts.assign(b.order.size(), 0);
   for (std::size_t i = 0; i < b.order.size(); ++i) {
     const DrawItem* it = b.order[i];
     starts[i] = static_cast<std::uint32_t>(b.sortedIndices.size());

@@ -69,6 +69,24 @@ void main() {
 }
 )";
 
+// A brush stamp into the stroke mask (output 0) and its coverage into the stroke result (output
+// 1): blended with Zero, One for colour and One, One-minus-source-alpha for alpha, the mask's
+// coverage grows as a plain stamp would make it and the result's grows with it, its colour left
+// as the scratch pass made it.
+constexpr const char* kDrawCoverage = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+layout(location = 0) out vec4 o_mask;
+layout(location = 1) out vec4 o_result;
+void main() {
+  vec4 b = texture(_MainTex, v_uv) * _Color * v_color;
+  o_mask = b;
+  o_result = vec4(0.0, 0.0, 0.0, b.a);
+}
+)";
+
 constexpr const char* kColorOnly = R"(
 in vec4 v_color;
 in vec2 v_uv;
@@ -190,6 +208,7 @@ std::vector<std::pair<std::string, ShaderSource>> EffectShaders() {
       {EffectShaderNames::kPaintErase, {kVertex, kErase}},
       {EffectShaderNames::kPaintScratch, {kVertex, kScratch}},
       {EffectShaderNames::kPaintCover, {kVertex, kTextureTimesColor}},
+      {EffectShaderNames::kPaintDrawCoverage, {kVertex, kDrawCoverage}},
       {EffectShaderNames::kBoardBrush, {kVertex, kTextureTimesColor}},
       {EffectShaderNames::kBoardCover, {kVertex, kColorOnly}},
       {EffectShaderNames::kTrail, {kVertex, kVertexColor}},

@@ -3,6 +3,8 @@
 //   Paint/Draw, Paint/CoverTexture, JXShader/Draw Texture: "_MainTex" x "_Color".
 //   Paint/Erase: the coverage of "_MainTex" x "_Color".a, for Zero / One-minus-source-alpha.
 //   Paint/Scratch: "_ScratchTex" x "_BrushColor" where "_DrawTex" covers.
+//   Paint/DrawCoverage: a stamp ("_MainTex" x "_Color") into a mask and its coverage alone into
+//     a stroke result at once (two outputs).
 //   JXShader/CoverDest: "_Color", alpha included.
 //   JXShader/Scratch: vertex colours.
 //   JXShader/Fluid Wave: vertex-lit "_Color" with smoothness "_Smooth".
@@ -25,6 +27,7 @@ struct EffectShaderNames {
   static constexpr const char* kPaintErase = "Paint/Erase";
   static constexpr const char* kPaintScratch = "Paint/Scratch";
   static constexpr const char* kPaintCover = "Paint/CoverTexture";
+  static constexpr const char* kPaintDrawCoverage = "Paint/DrawCoverage";
   static constexpr const char* kBoardBrush = "JXShader/Draw Texture";
   static constexpr const char* kBoardCover = "JXShader/CoverDest";
   static constexpr const char* kTrail = "JXShader/Scratch";

@@ -164,14 +164,28 @@ void FrameRenderer::RenderCamera(Camera& camera) {
   const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
   // Hooks first, all of them, so no script runs while the list holds materials and meshes (a
   // hook may even render another camera). Without render hooks on any visible object none can
-  // run, so nothing moves or goes before the draws and the checks made here still hold.
+  // run, so nothing moves or goes before the draws and the checks made here still hold: then
+  // renderers that only add draws are submitted as they are found, while their data is at hand.
+  DrawList& list = s.list;
+  auto startList = [&] {
+    list.Clear();
+    list.camera = &camera;
+    list.cameraPosition = camera.transform()->position();
+    list.cameraForward = camera.transform()->forward();
+  };
+  startList();
   std::vector<Renderer*>& candidates = s.candidates;
   candidates.clear();
   bool hooks = false;
+  std::size_t submitted = 0;  // the first candidates, already in the list
   for (Renderer* r : EnabledRenderers()) {
     if (!r->CheckPlacement() || !Visible(*r, camera, frustum)) continue;
     candidates.push_back(r);
     hooks = hooks || r->sceneObject()->mayHaveRenderHooks();
+    if (!hooks && submitted + 1 == candidates.size() && r->plainSubmit()) {
+      r->Submit(list);
+      ++submitted;
+    }
   }
   std::vector<Ref<Renderer>> visible;
   if (hooks) {
@@ -186,18 +200,14 @@ void FrameRenderer::RenderCamera(Camera& camera) {
   const Rect px = camera.pixelRect();  // the hooks may have changed the camera
   if (px.width < 1 || px.height < 1) return;
   const Mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  DrawList& list = s.list;
-  list.Clear();
-  list.camera = &camera;
-  list.cameraPosition = camera.transform()->position();
-  list.cameraForward = camera.transform()->forward();
   if (hooks) {
+    startList();
     for (auto& ref : visible) {
       Renderer* r = ref.get();
       if (ref.usable() && r->IsActiveAndEnabled() && r->CheckPlacement()) r->Submit(list);
     }
   } else {
-    for (Renderer* r : candidates) r->Submit(list);
+    for (std::size_t i = submitted; i < candidates.size(); ++i) candidates[i]->Submit(list);
   }
 
   // Looked up after the hooks, which may change the camera's target.

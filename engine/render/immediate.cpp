@@ -13,6 +13,7 @@
 #include "engine/render/immediate_pass.h"
 #include "engine/render/material_binding.h"
 #include "engine/render/render_context.h"
+#include "engine/render/render_target_set.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader.h"
 
@@ -51,14 +52,27 @@ ImmediateState& S() {
   return StaticReset::Hold([] { return ImmediateState{}; });
 }
 
-RenderTexture* Target() {
+struct Target {
+  unsigned framebuffer = 0;
+  int width = 0, height = 0, depthBits = 0;
+};
+
+// A target set when one is active, else the active render texture, else the screen.
+bool FindTarget(Target* out) {
+  if (RenderTargetSet* set = RenderTargetSet::Active()) {
+    *out = {set->framebuffer(), set->width(), set->height(), 0};
+    return true;
+  }
   RenderTexture* t = RenderTexture::Active();
-  return t ? t : ScreenSurface::Get();
+  if (!t) t = ScreenSurface::Get();
+  if (!t) return false;
+  *out = {t->framebuffer(), t->width(), t->height(), t->depthBits()};
+  return true;
 }
 
-void BindTarget(RenderTexture& t) {
-  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
-  glViewport(0, 0, t.width(), t.height());
+void BindTarget(const Target& t) {
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glViewport(0, 0, t.width, t.height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -164,10 +178,10 @@ void Immediate::End() {
   if (s.primitive == ImmediatePrimitive::Lines) count -= count % 2;
   if (s.primitive == ImmediatePrimitive::Triangles) count -= count % 3;
   if (count == 0 || !s.shader || !RenderContext::Acquire()) return;
-  RenderTexture* target = Target();
-  if (!target) return;
+  Target target;
+  if (!FindTarget(&target)) return;
   GlBuffers& g = G();
-  BindTarget(*target);
+  BindTarget(target);
   glUseProgram(s.shader->program());
   glUniformMatrix4fv(s.shader->Uniform("u_matrix"), 1, GL_FALSE, glm::value_ptr(s.matrix));
   glBindVertexArray(g.vao);
@@ -195,15 +209,15 @@ void Immediate::End() {
 
 void Immediate::Clear(bool clearDepth, bool clearColor, Color c, float depth) {
   if (!RenderContext::Acquire()) return;
-  RenderTexture* target = Target();
-  if (!target) return;
-  BindTarget(*target);
+  Target target;
+  if (!FindTarget(&target)) return;
+  BindTarget(target);
   GLbitfield bits = 0;
   if (clearColor) {
     glClearColor(c.r, c.g, c.b, c.a);
     bits |= GL_COLOR_BUFFER_BIT;
   }
-  if (clearDepth && target->depthBits() > 0) {
+  if (clearDepth && target.depthBits > 0) {
     glDepthMask(GL_TRUE);
     glClearDepthf(depth);
     bits |= GL_DEPTH_BUFFER_BIT;

@@ -1,7 +1,7 @@
-// Immediate-mode drawing into the active render target (the screen surface when none): a matrix
-// stack, a material pass, and quad, line and triangle lists drawn at once. Effects stamp brushes
-// and draw trails with it outside of any camera's render. Depth testing and culling are off;
-// the pass's blend decides how colours land. Main thread only.
+// Immediate-mode drawing into the active target set, else the active render target (the screen
+// surface when none): a matrix stack, a material pass, and quad, line and triangle lists drawn at
+// once. Effects stamp brushes and draw trails with it outside of any camera's render. Depth testing
+// and culling are off; the pass's blend decides how colours land. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ class RenderTexture;
 
 enum class ImmediatePrimitive { Triangles, Quads, Lines };
 
-// Blend factor codes a material may carry in "_BlendSrc" and "_BlendDst" to override its blend
-// mode for immediate passes.
+// Blend factor codes a material may carry in "_BlendSrc" and "_BlendDst" (and, for alpha apart,
+// "_BlendSrcAlpha" and "_BlendDstAlpha") to override its blend mode for immediate passes.
 enum class BlendFactor {
   Zero = 0,
   One = 1,

@@ -44,11 +44,14 @@ void ApplyBlend(const Material& m) {
   if (m.HasProperty("_BlendSrc") && m.HasProperty("_BlendDst")) {
     const GLenum src = Factor(m.GetFloat("_BlendSrc", 1));
     const GLenum dst = Factor(m.GetFloat("_BlendDst", 0));
-    if (src == GL_ONE && dst == GL_ZERO) {
+    const bool separate = m.HasProperty("_BlendSrcAlpha") && m.HasProperty("_BlendDstAlpha");
+    const GLenum srcA = separate ? Factor(m.GetFloat("_BlendSrcAlpha", 1)) : src;
+    const GLenum dstA = separate ? Factor(m.GetFloat("_BlendDstAlpha", 0)) : dst;
+    if (src == GL_ONE && dst == GL_ZERO && srcA == GL_ONE && dstA == GL_ZERO) {
       glDisable(GL_BLEND);
     } else {
       glEnable(GL_BLEND);
-      glBlendFunc(src, dst);
+      glBlendFuncSeparate(src, dst, srcA, dstA);
     }
     return;
   }

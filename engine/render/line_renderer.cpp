@@ -19,6 +19,7 @@ Color Lerp(Color a, Color b, float t) {
 
 LineRenderer::LineRenderer() {
   materials_.push_back(Material::DefaultLine());
+  plainSubmit_ = true;
 }
 
 void LineRenderer::SetPosition(int index, Vec3 p) {

@@ -1,5 +1,7 @@
 #include "engine/render/render_context.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -30,7 +32,18 @@ bool Fail(ContextState& s, std::string why) {
   return false;
 }
 
+// The software rasteriser frees and takes back a couple of megabytes of frame memory each
+// frame. With the allocator's default trimming that memory goes back to the system at once and
+// every frame faults it in anew, which costs more than the frame's own work: freed memory is kept
+// up to a bound instead. (Fixing the trim threshold also fixes the threshold for mapping large
+// blocks on their own, so that is set too, to the allocator's largest.)
+void KeepFrameMemory() {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 void ReadLimits(ContextState& s) {
+  KeepFrameMemory();
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
   GLint rb = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);

@@ -39,10 +39,10 @@ void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
 }
 
 bool Renderer::CheckPlacement() {
-  const Mat4 m = transform()->localToWorld();
+  const Mat4& m = transform()->worldMatrix();
   bool finite = true;
   for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) finite = finite && std::isfinite(m[c][r]);
+    for (int r = 0; r < 4; ++r) finite &= std::isfinite(m[c][r]);
   }
   if (!finite && !nanLogged_) {
     Log::Error("Renderer skipped: its transform is not a number", sceneObject());
@@ -90,19 +90,12 @@ void DrawList::AddQuad(DrawItem& item, const Vec3 (&corners)[4], const Vec2 (&uv
   const auto base = static_cast<std::uint32_t>(vertices.size());
   const std::uint8_t r = ColorByte(color.r), g = ColorByte(color.g), b = ColorByte(color.b),
                      a = ColorByte(color.a);
-  vertices.resize(base + 4);
-  BatchVertex* v = vertices.data() + base;
+  BatchVertex v[4];
   for (int i = 0; i < 4; ++i)
     v[i] = {corners[i].x, corners[i].y, corners[i].z, r, g, b, a, uvs[i].x, uvs[i].y};
-  const std::size_t at = indices.size();
-  indices.resize(at + 6);
-  std::uint32_t* k = indices.data() + at;
-  k[0] = base;
-  k[1] = base + 1;
-  k[2] = base + 2;
-  k[3] = base;
-  k[4] = base + 2;
-  k[5] = base + 3;
+  vertices.insert(vertices.end(), v, v + 4);
+  const std::uint32_t k[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+  indices.insert(indices.end(), k, k + 6);
   item.indexCount += 6;
 }
 

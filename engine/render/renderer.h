@@ -39,6 +39,9 @@ class Renderer : public Behaviour {
   virtual void Submit(DrawList& list) = 0;
   // False, logged once until it becomes finite again, when the world matrix is not a number.
   bool CheckPlacement();
+  // Private to render: Submit only adds draws to the list (no script, no log, no state anyone
+  // could read), so a camera may call it before it knows whether render hooks run.
+  bool plainSubmit() const { return plainSubmit_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -48,6 +51,7 @@ class Renderer : public Behaviour {
   std::vector<std::shared_ptr<Material>> materials_;
   std::string sortingLayer_ = "Default";
   int sortingOrder_ = 0;
+  bool plainSubmit_ = false;
 
  private:
   bool nanLogged_ = false;

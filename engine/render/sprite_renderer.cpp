@@ -8,6 +8,7 @@ namespace engine {
 
 SpriteRenderer::SpriteRenderer() {
   materials_.push_back(Material::DefaultSprite());
+  plainSubmit_ = true;
 }
 
 Bounds SpriteRenderer::localBounds() const {
@@ -19,7 +20,7 @@ Bounds SpriteRenderer::localBounds() const {
 }
 
 Bounds SpriteRenderer::bounds() const {
-  return localBounds().Transformed(transform()->localToWorld());
+  return localBounds().Transformed(transform()->worldMatrix());
 }
 
 void SpriteRenderer::Submit(DrawList& list) {
@@ -27,7 +28,7 @@ void SpriteRenderer::Submit(DrawList& list) {
   if (!sprite_ || !mat || !(sprite_->pixelsPerUnit > 0)) return;
   const Bounds local = localBounds();
   const Vec3 lo = local.min(), hi = local.max();
-  const Mat4 m = transform()->localToWorld();
+  const Mat4& m = transform()->worldMatrix();
   const Vec3 corners[4] = {Vec3(m * Vec4(lo.x, lo.y, 0, 1)), Vec3(m * Vec4(hi.x, lo.y, 0, 1)),
                            Vec3(m * Vec4(hi.x, hi.y, 0, 1)), Vec3(m * Vec4(lo.x, hi.y, 0, 1))};
   const std::shared_ptr<Texture>& tex = sprite_->texture;

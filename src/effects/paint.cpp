@@ -211,6 +211,10 @@ void Paint::RenderStamps(const std::vector<Vec2>& stamps) {
     case Mode::Color:
     case Mode::Scratch:
     case Mode::ScratchCover:
+      if (StampThrough(stamps)) {
+        RenderTexture::SetActive(was);
+        return;
+      }
       RenderTexture::SetActive(draw_.get());
       drawMaterial_->SetMainColor(brushColor);
       Stamp(stamps, *drawMaterial_, brushTexture);
@@ -223,29 +227,82 @@ void Paint::RenderStamps(const std::vector<Vec2>& stamps) {
     case Mode::Pattern:
       RenderTexture::SetActive(temp_.get());
       StampPatterns(stamps);
+      if (!stamps.empty() && !patternTextures.empty()) maskInSync_ = cleared_ = false;
       break;
   }
   RenderTexture::SetActive(was);
   if (MasksStroke(mode) && !stamps.empty()) ScratchPass(stamps);
 }
 
+const std::shared_ptr<engine::Texture>& Paint::StrokePicture() const {
+  return mode == Mode::Color || !scratchTexture ? engine::PlainTextures::White() : scratchTexture;
+}
+
+bool Paint::IsOpaque(const std::shared_ptr<engine::Texture>& picture) {
+  if (picture == engine::PlainTextures::White()) return true;
+  if (picture.get() != opaqueChecked_ || picture->revision() != opaqueRevision_) {
+    opaqueChecked_ = picture.get();
+    opaqueRevision_ = picture->revision();
+    opaque_ = std::all_of(picture->pixels().begin(), picture->pixels().end(),
+                          [](const engine::Color32& c) { return c.a == 255; });
+  }
+  return opaque_;
+}
+
+void Paint::RememberPass(const std::shared_ptr<engine::Texture>& picture) {
+  passValid_ = true;
+  passMode_ = mode;
+  passColor_ = brushColor;
+  passScratch_ = picture;
+}
+
+bool Paint::StampThrough(const std::vector<Vec2>& stamps) {
+  const auto& picture = StrokePicture();
+  const bool same =
+      passValid_ && passMode_ == mode && passColor_ == brushColor && passScratch_ == picture;
+  if (!strokeTargets_ || !maskInSync_ || !(cleared_ || same) || !IsOpaque(picture)) return false;
+  if (stamps.empty()) return true;
+  if (!same) {
+    // The stroke result's colour does not depend on the mask: the scratch pass makes it once,
+    // with its own rounding, and the stamps only add coverage.
+    scratchMaterial_->SetTexture("_DrawTex", draw_);
+    scratchMaterial_->SetTexture("_ScratchTex", picture);
+    scratchMaterial_->SetColor("_BrushColor", brushColor);
+    engine::Blit(temp_.get(), *scratchMaterial_);
+  }
+  if (!drawScratchMaterial_) {
+    drawScratchMaterial_ = MakeMaterial(Names::kPaintDrawCoverage, "Paint draw and scratch");
+    SetFactors(*drawScratchMaterial_, engine::BlendFactor::Zero, engine::BlendFactor::One);
+    drawScratchMaterial_->SetFloat("_BlendSrcAlpha", static_cast<float>(engine::BlendFactor::One));
+    drawScratchMaterial_->SetFloat("_BlendDstAlpha",
+                                   static_cast<float>(engine::BlendFactor::OneMinusSrcAlpha));
+  }
+  drawScratchMaterial_->SetMainColor(brushColor);
+  engine::RenderTargetSet::SetActive(strokeTargets_.get());
+  Stamp(stamps, *drawScratchMaterial_, brushTexture);
+  engine::RenderTargetSet::SetActive(nullptr);
+  RememberPass(picture);
+  cleared_ = false;
+  return true;
+}
+
 void Paint::ScratchPass(const std::vector<Vec2>& stamps) {
-  const auto& picture =
-      mode == Mode::Color || !scratchTexture ? engine::PlainTextures::White() : scratchTexture;
+  const auto& picture = StrokePicture();
   scratchMaterial_->SetTexture("_DrawTex", draw_);
   scratchMaterial_->SetTexture("_ScratchTex", picture);
   scratchMaterial_->SetColor("_BrushColor", brushColor);
   const bool same =
       passValid_ && passMode_ == mode && passColor_ == brushColor && passScratch_ == picture;
-  passValid_ = true;
-  passMode_ = mode;
-  passColor_ = brushColor;
-  passScratch_ = picture;
+  RememberPass(picture);
+  cleared_ = false;
+  const bool opaque = IsOpaque(picture);
   const float w = static_cast<float>(canvasWidth), h = static_cast<float>(canvasHeight);
   if (!same || !brushTexture) {
     engine::Blit(temp_.get(), *scratchMaterial_);
+    maskInSync_ = opaque;
     return;
   }
+  maskInSync_ = maskInSync_ && opaque;
   // Only the mask under the new stamps changed; whole pixels around them, one to spare.
   const float hw = static_cast<float>(brushTexture->width()) * std::abs(brushScale) / 2 + 1;
   const float hh = static_cast<float>(brushTexture->height()) * std::abs(brushScale) / 2 + 1;
@@ -271,6 +328,7 @@ void Paint::RenderTempToCanvas() {
   engine::ClearRenderTexture(temp_.get(), kMaskClear);
   engine::ClearRenderTexture(draw_.get(), kMaskClear);
   passValid_ = false;
+  maskInSync_ = cleared_ = true;
 }
 
 void Paint::OnUpdate() {

@@ -18,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_target_set.h"
 #include "engine/render/render_texture.h"
 #include "src/effects/paint_stroke.h"
 
@@ -99,6 +100,10 @@ class Paint : public engine::Behaviour {
   void StampPatterns(const std::vector<engine::Vec2>& stamps);
   void RenderStamps(const std::vector<engine::Vec2>& stamps);
   void ScratchPass(const std::vector<engine::Vec2>& stamps);
+  bool StampThrough(const std::vector<engine::Vec2>& stamps);
+  const std::shared_ptr<engine::Texture>& StrokePicture() const;
+  bool IsOpaque(const std::shared_ptr<engine::Texture>& picture);
+  void RememberPass(const std::shared_ptr<engine::Texture>& picture);
 
   std::shared_ptr<engine::Mesh> mesh_;
   std::shared_ptr<engine::Material> canvasMaterial_;
@@ -118,6 +123,16 @@ class Paint : public engine::Behaviour {
   Mode passMode_ = Mode::Color;
   engine::Color passColor_;
   std::shared_ptr<engine::Texture> passScratch_;
+  // The draw and temporary textures as one target: over an opaque picture a stamp makes the
+  // mask and the stroke result in one draw. That holds while the result's alpha is the mask's
+  // (both cleared, or made from it over an opaque picture).
+  std::unique_ptr<engine::RenderTargetSet> strokeTargets_;
+  std::shared_ptr<engine::Material> drawScratchMaterial_;
+  bool maskInSync_ = true;
+  bool cleared_ = true;
+  const engine::Texture* opaqueChecked_ = nullptr;
+  std::uint64_t opaqueRevision_ = 0;
+  bool opaque_ = false;
 };
 
 void RegisterPaintType();

@@ -33,6 +33,7 @@ void Paint::RebuildMesh() {
 }
 
 void Paint::ReleaseTextures() {
+  strokeTargets_.reset();
   for (auto* rt : {&canvas_, &canvas2_, &draw_, &temp_}) {
     RenderTexture::ReleaseTemporary(*rt);
     rt->reset();
@@ -60,6 +61,7 @@ void Paint::ClearWithNewSize(std::int32_t width, std::int32_t height, engine::Co
       return;
     }
   }
+  strokeTargets_ = engine::RenderTargetSet::Create({draw_, temp_});
   canvasMaterial_->SetTexture("_MainTex", canvas_);
   canvasMaterial_->SetTexture("_TempTex", temp_);
   canvasMaterial_->SetTexture("_DrawTex", draw_);
@@ -77,6 +79,7 @@ void Paint::Clear(engine::Color color) {
   engine::ClearRenderTexture(draw_.get(), kMaskClear);
   engine::ClearRenderTexture(temp_.get(), kMaskClear);
   passValid_ = false;
+  maskInSync_ = cleared_ = true;
 }
 
 void Paint::ClearWithTexture(const std::shared_ptr<engine::Texture>& texture, engine::Color color) {

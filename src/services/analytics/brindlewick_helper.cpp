@@ -242,27 +242,60 @@ void BrindlewickHelper::ResendTrackQVEvent(const std::string& body,
 
 void BrindlewickHelper::StartPost(std::string body, engine::HttpHeaders headers, int attempt,
                                   double delay) {
-  StartRoutine(Post(std::move(body), std::move(headers), attempt, delay));
+  if (delay > 0) {
+    StartRoutine(Post(std::move(body), std::move(headers), attempt, delay));
+  } else {
+    SendNow(std::move(body), std::move(headers), attempt);
+  }
 }
 
 engine::Routine BrindlewickHelper::Post(std::string body, engine::HttpHeaders headers, int attempt,
                                         double delay) {
-  if (delay > 0) co_await engine::WaitRealSeconds(delay);
+  co_await engine::WaitRealSeconds(delay);
+  SendNow(std::move(body), std::move(headers), attempt);
+}
+
+void BrindlewickHelper::SendNow(std::string body, engine::HttpHeaders headers, int attempt) {
   engine::WebRequestOptions options;
   options.url = QV_URL();
   options.method = engine::HttpMethod::Post;
-  options.uploadBody = body;
-  options.headers = headers;
+  options.uploadBody = std::move(body);
+  options.headers = std::move(headers);
   options.maxBodyBytes = 1 << 20;
   auto request = std::make_shared<engine::WebRequest>(std::move(options));
   request->Send();
-  co_await engine::WaitFor(request);
-  if (request->HasError()) {
-    engine::Log::Info("QV error is :" + request->Error());
-    QVBrokenNetworkLog::AddNewLog(request->Error(), body, headers, attempt);
-  } else {
-    engine::Log::Info("QV request successed");
+  pending_.push_back({std::move(request), attempt});
+}
+
+void BrindlewickHelper::OnUpdate() {
+  if (pending_.empty()) return;
+  // Answers become visible at the end of the frame they arrived in, so a post sent this frame
+  // is never done yet; routing a failure may send again, into pending_, so the finished ones
+  // are taken out first.
+  // Answers mostly come in the order the posts went: the oldest leave from the front, and one
+  // that overtook an older post is taken from the middle.
+  while (!pending_.empty() && pending_.front().request->IsDone()) {
+    finished_.push_back(std::move(pending_.front()));
+    pending_.pop_front();
   }
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->request->IsDone()) {
+      finished_.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Pending& p : finished_) {
+    if (p.request->HasError()) {
+      engine::Log::Info("QV error is :" + p.request->Error());
+      const engine::WebRequestOptions& sent = p.request->options();
+      QVBrokenNetworkLog::AddNewLog(p.request->Error(), sent.uploadBody, sent.headers, p.attempt);
+    } else {
+      engine::Log::Info("QV request successed");
+    }
+  }
+  finished_.clear();
 }
 
 double BrindlewickHelper::SecondsSinceSessionStart() const {

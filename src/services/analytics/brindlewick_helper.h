@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/net/http_client.h"
+#include "engine/net/web_request.h"
 
 namespace mossbay {
 
@@ -84,18 +87,29 @@ class BrindlewickHelper : public engine::Behaviour {
   static engine::HttpHeaders HeadersFor(const std::string& body);
 
   void OnCreate() override;
+  void OnUpdate() override;
   void OnPause(bool paused) override;
 
  private:
+  // A post on its way; its request keeps the body and headers a failure is routed with.
+  struct Pending {
+    std::shared_ptr<engine::WebRequest> request;
+    int attempt = 0;
+  };
   void Resume();
   void Pause();
   void OnTickBySecond();
   void SendLogin();
   void StartPost(std::string body, engine::HttpHeaders headers, int attempt, double delay);
   engine::Routine Post(std::string body, engine::HttpHeaders headers, int attempt, double delay);
+  void SendNow(std::string body, engine::HttpHeaders headers, int attempt);
   double SecondsSinceSessionStart() const;
 
   std::int64_t sessionStartMillis_ = 0;
+  // Posts are looked at once a frame here, the oldest first, rather than each in a routine of
+  // its own: a reconnect starts thousands.
+  std::deque<Pending> pending_;
+  std::vector<Pending> finished_;
 };
 
 void RegisterBrindlewickTypes();

@@ -237,4 +237,23 @@ TEST_F(Cameras, HooksMayChangeWhatIsAboutToBeDrawn) {
   EXPECT_TRUE(Logged("already rendering"));
 }
 
+// A hook on a renderer found late in the list may move one found before it: the frame draws the
+// moved one where the hook put it, and only there.
+TEST_F(Cameras, HookOnALaterRendererMovesAnEarlierOne) {
+  struct Mover : engine::Behaviour {
+    engine::SpriteRenderer* other = nullptr;
+    void OnBeforeRender(engine::Component*) override {
+      other->transform()->SetPosition({0.5f, 0.5f, 0});
+    }
+  };
+  OrthoCamera();
+  auto* early = Square(kRed, {-0.5f, -0.5f, 0});
+  auto* late = Square(kBlue, {0.5f, -0.5f, 0});
+  late->sceneObject()->AddComponent<Mover>()->other = early;
+  auto shot = Frame();
+  EXPECT_TRUE(Near(shot->GetPixel(8, 8), {0, 0, 0, 255}));  // where it was
+  EXPECT_TRUE(Near(shot->GetPixel(24, 24), kRed));
+  EXPECT_TRUE(Near(shot->GetPixel(24, 8), kBlue));
+}
+
 }  // namespace

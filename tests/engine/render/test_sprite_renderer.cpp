@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/sorting_layers.h"
@@ -173,6 +175,47 @@ TEST_F(Sprites, NanPlacementIsSkippedWithOneLogLine) {
   EXPECT_TRUE(Near(shot->GetPixel(16, 16), kBlack));
   r->transform()->SetPosition({0, 0, 0});
   EXPECT_TRUE(Near(Frame()->GetPixel(16, 16), kRed));
+}
+
+// Many sprites over one pixel, each its own colour: the one on top is the last in draw order
+// (sorting layer, then order, then far to near, then the order they were made), whatever the mix
+// of negative and positive orders and distances.
+TEST_F(Sprites, LargeListsSortLikeSmallOnes) {
+  engine::SortingLayers::Define({"Back", "Default", "Front"});
+  OrthoCamera();
+  const char* layers[] = {"Back", "Default", "Front"};
+  struct Case {
+    int count;
+    int layerChoices, orderSpread, depthChoices;
+  };
+  const std::vector<Case> cases = {
+      {300, 1, 1, 1}, {300, 1, 1, 5}, {300, 1, 70000, 1}, {300, 3, 5, 3}, {40, 3, 5, 3}};
+  std::mt19937 rng(7);
+  for (const Case& c : cases) {
+    std::vector<SpriteRenderer*> made;
+    std::tuple<int, int, float, int> best{-1, 0, 0.f, 0};
+    int top = -1;
+    for (int i = 0; i < c.count; ++i) {
+      const int layer = static_cast<int>(rng() % c.layerChoices);
+      const int order = static_cast<int>(rng() % c.orderSpread) - c.orderSpread / 2;
+      const float z = static_cast<float>(rng() % c.depthChoices) * 0.5f - 1.f;
+      const auto colour = static_cast<std::uint8_t>(i % 250);
+      auto* r = AddSprite(SolidTexture(1, 1, {colour, static_cast<std::uint8_t>(i / 250), 7, 255}),
+                          {0, 0, z});
+      r->sprite()->pixelsPerUnit = 0.5f;
+      r->SetSortingLayerName(layers[layer]);
+      r->SetSortingOrder(order);
+      const std::tuple<int, int, float, int> key{layer, order, -z, i};
+      if (key > best) {
+        best = key;
+        top = i;
+      }
+      made.push_back(r);
+    }
+    const Color32 got = Frame()->GetPixel(16, 16);
+    EXPECT_EQ(got.r + 250 * got.g, top) << c.count << " sprites, spread " << c.orderSpread;
+    for (auto* r : made) engine::DestroyNow(r->sceneObject());
+  }
 }
 
 }  // namespace

@@ -221,3 +221,98 @@ TEST_F(PaintTest, NothingLeaksOverRebuildsAndBadInputIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A translucent scratch picture shows through the stroke at its own alpha; a brush colour
+// changed before the bake recolours the whole unbaked stroke, as the stroke result is made
+// again from the mask.
+TEST_F(PaintTest, StrokeResultFollowsTheMaskPictureAndColour) {
+  Paint* p = Canvas();
+  p->scratchTexture = SolidTexture(kW, kH, {0, 0, 255, 128});
+  p->SetMode(Paint::Mode::Scratch);
+  p->drawSpacing = 6;
+  p->DrawLine(At(4, 2));
+  p->DrawLine(At(4.5f, 2));  // too short for a stamp: the result stays
+  p->DrawLine(At(10, 2));
+  for (int x : {3, 4})
+    EXPECT_EQ(effects_test::PixelAt(*p->tempTexture(), x, 1), (Color32{0, 0, 255, 128}));
+  EXPECT_EQ(effects_test::PixelAt(*p->tempTexture(), 6, 1).a, 0);
+
+  Paint* q = Canvas();
+  q->brushColor = {1, 0, 0, 1};
+  q->DrawLine(At(4, 2));
+  EXPECT_EQ(effects_test::PixelAt(*q->tempTexture(), 4, 2), kRed);
+  q->brushColor = {0, 0, 1, 1};
+  q->DrawLine(At(10, 2));
+  q->DrawLine(At(10, 3));
+  for (int x : {4, 9, 10})
+    EXPECT_EQ(effects_test::PixelAt(*q->tempTexture(), x, 2), (Color32{0, 0, 255, 255})) << x;
+}
+
+}  // namespace
+
+namespace {
+
+// A stroke over an opaque picture is drawn in one pass into the mask and the stroke result;
+// over a picture with a single translucent pixel away from the stroke it takes the general
+// passes. Both give the same coverage, stroke result and baked canvas, pixel for pixel, with a
+// soft brush, colours that fall between bytes, overlapping stamps and several segments.
+TEST_F(PaintTest, OneDrawStrokeMatchesTheGeneralPasses) {
+  auto softBrush = engine::Texture::Create(3, 3);
+  for (int i = 0; i < 9; ++i)
+    softBrush->SetPixel(i % 3, i / 3, {255, 255, 255, static_cast<std::uint8_t>(40 + 25 * i)});
+  auto picture = [](bool translucentCorner) {
+    auto t = engine::Texture::Create(kW, kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        t->SetPixel(
+            x, y, {static_cast<std::uint8_t>(x * 15), static_cast<std::uint8_t>(y * 60), 90, 255});
+    if (translucentCorner) t->SetPixel(kW - 1, kH - 1, {225, 180, 90, 254});
+    return t;
+  };
+  struct Case {
+    Paint::Mode mode;
+    bool picture;  // a scratch picture (else the plain colour stroke)
+  };
+  for (const Case& c : {Case{Paint::Mode::Color, false}, Case{Paint::Mode::Scratch, true}}) {
+    auto stroke = [&](Paint::Mode mode, std::shared_ptr<engine::Texture> scratch) {
+      Paint* p = Canvas(mode);
+      p->brushTexture = softBrush;
+      p->brushColor = {0.3f, 0.55f, 0.8f, 0.7f};
+      p->scratchTexture = std::move(scratch);
+      p->drawSpacing = 1;
+      p->DrawLine(At(2, 2));
+      p->DrawLine(At(7.5f, 1.5f));
+      p->DrawLine(At(11, 2.5f));
+      return p;
+    };
+    Paint* fast = c.picture ? stroke(c.mode, picture(false)) : stroke(c.mode, nullptr);
+    // The colour stroke's own picture is plain white: a white picture with one translucent
+    // pixel gives the same stroke through the general passes.
+    auto whiteWithCorner = SolidTexture(kW, kH, kWhite);
+    whiteWithCorner->SetPixel(kW - 1, kH - 1, {255, 255, 255, 254});
+    Paint* general =
+        c.picture ? stroke(c.mode, picture(true)) : stroke(Paint::Mode::Scratch, whiteWithCorner);
+    // The mask counts by its coverage (its colour is never read).
+    enum Compare { kCoverage, kAll };
+    const auto same = [&](const RenderTexture& a, const RenderTexture& b, Compare how,
+                          const char* what) {
+      const auto pa = effects_test::Pixels(a), pb = effects_test::Pixels(b);
+      ASSERT_EQ(pa.size(), pb.size());
+      int differ = 0;
+      for (std::size_t i = 0; i < pa.size(); ++i) {
+        const bool equal = how == kCoverage ? pa[i].a == pb[i].a : pa[i] == pb[i];
+        differ += !equal;
+      }
+      EXPECT_EQ(differ, 0) << what << (c.picture ? " over a picture" : " in colour");
+    };
+    same(*fast->drawTexture(), *general->drawTexture(), kCoverage, "mask");
+    same(*fast->tempTexture(), *general->tempTexture(), kAll, "stroke result");
+    fast->RenderTempToCanvas();
+    general->RenderTempToCanvas();
+    same(*fast->GetCanvasRenderTexture(), *general->GetCanvasRenderTexture(), kAll, "canvas");
+  }
+}
+
+}  // namespace
