@@ -46,8 +46,8 @@ bool InputTool::CheckMouseOnTGUI() {
   if (!es->IsPointerOverUi(id)) return false;
   // Colliders found by the physics ray casters are scene objects, not UI.
   auto pointer = es->PointerData(id);
-  return pointer &&
-         dynamic_cast<engine::GraphicRaycaster*>(pointer->pointerCurrentRaycast.module) != nullptr;
+  return pointer && dynamic_cast<engine::GraphicRaycaster*>(
+                        pointer->pointerCurrentRaycast.module.get()) != nullptr;
 }
 
 void TGUITools::SetUI(engine::SceneObject* root) {
