@@ -196,11 +196,12 @@ class TrackerFaultServerTest : public TrackerTest {
     TrackerTest::TearDown();
   }
   std::size_t Posts() const { return server->RequestsFor("/track.do").size(); }
-  // Runs frames of real time until `seconds` of the real clock have passed.
+  // Runs frames of 0.1 s until `seconds` have passed. Each frame also waits 10 ms of the real
+  // clock, so a loopback answer lands within a frame or two even on a loaded machine.
   void RunSeconds(double seconds) {
     for (double t = 0; t < seconds; t += 0.1) {
       Frames(1, 0.1f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
 
