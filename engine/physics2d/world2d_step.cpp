@@ -243,6 +243,17 @@ void World2D::BeginContact(b2Contact* contact) {
   if (!a || !b) return;
   if (b < a) std::swap(a, b);
   auto [it, fresh] = byColliders_.try_emplace({a, b}, pairs_.size());
+  if (!fresh) {
+    Pair& old = pairs_[it->second];
+    if (old.a.get() == a && old.b.get() == b) {
+      // Ended and begun again before the hooks ran (a rebuilt shape): it only stays.
+      old.ended = false;
+    } else {
+      // A gone collider's pair whose address came back: the new pair is another one.
+      it->second = pairs_.size();
+      fresh = true;
+    }
+  }
   if (fresh) {
     Pair p;
     p.a = a;
@@ -262,8 +273,9 @@ void World2D::EndContact(b2Contact* contact) {
   open_.erase(it);
   std::erase(p.contacts, contact);
   if (!p.contacts.empty()) return;
+  // Still found by its colliders until its exit hooks run, so that a contact begun again in the
+  // same step keeps it.
   p.ended = true;
-  byColliders_.erase(p.key);
 }
 
 void World2D::Send(std::size_t index, int phase) {
@@ -322,6 +334,8 @@ void World2D::Dispatch() {
       Send(i, 1);
     }
     if (pairs_[i].ended) {
+      if (auto at = byColliders_.find(pairs_[i].key); at != byColliders_.end() && at->second == i)
+        byColliders_.erase(at);
       Send(i, 2);
       pairs_[i].done = true;
     }
@@ -337,7 +351,9 @@ void World2D::RemovePair(std::size_t index) {
   if (index != last) {
     pairs_[index] = std::move(pairs_[last]);
     for (b2Contact* c : pairs_[index].contacts) open_[c] = index;
-    if (!pairs_[index].ended) byColliders_[pairs_[index].key] = index;
+    if (auto at = byColliders_.find(pairs_[index].key);
+        at != byColliders_.end() && at->second == last)
+      at->second = index;
   }
   pairs_.pop_back();
 }

@@ -54,6 +54,16 @@ void JXDragRigidBody::OnDrag(const engine::MessageArg&) {
 Vec3 JXDragRigidBody::PointerPoint(const engine::Camera& cam) const {
   const engine::Ray r = cam.ScreenPointToRay(mCurScreenPos);
   const Vec3 eye = cam.transform()->position();
+  if (cam.orthographic) {
+    // Parallel rays all start on the near plane: the grab keeps its depth, the pointer's ray
+    // gives the rest.
+    const Vec3 forward = cam.transform()->forward();
+    const Vec3 dir = Unit(r.direction);
+    const float along = glm::dot(dir, forward);
+    const float depth = glm::dot(r.origin - eye, forward);
+    if (along <= 0) return r.origin;
+    return r.origin + dir * ((cam.nearClip * mNearPlaneRatio - depth) / along);
+  }
   return eye + Unit(r.direction) * glm::length(r.origin - eye) * mNearPlaneRatio;
 }
 
@@ -95,10 +105,15 @@ void JXDragRigidBody::Press(bool pressed) {
       const Vec3 target = !IsCenter      ? hit.point
                           : IsMassCenter ? body->worldCenterOfMass()
                                          : transform()->position();
-      const float grab = glm::length(eye - (target + Unit(eye - target) * ApproachDistance));
-      mNearPlaneRatio = grab / nearDistance;
+      const Vec3 approached = target + Unit(eye - target) * ApproachDistance;
+      // Through an orthographic camera the ratio is one of depths, as its rays do not meet.
+      if (cam->orthographic && cam->nearClip > 0) {
+        mNearPlaneRatio = glm::dot(approached - eye, cam->transform()->forward()) / cam->nearClip;
+      } else {
+        mNearPlaneRatio = glm::length(eye - approached) / nearDistance;
+      }
       mForceAnchorLocal = transform()->InverseTransformPoint(target);
-      mTouchPointWorld = eye + Unit(r.direction) * nearDistance * mNearPlaneRatio;
+      mTouchPointWorld = PointerPoint(*cam);
       mTargetPointWorld = mTouchPointWorld;
     }
     Raise(OnTouchBegin);

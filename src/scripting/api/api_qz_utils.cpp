@@ -1,5 +1,6 @@
 // QZUtils for scripts, part one: the send primitives, the dispatch's events, the answer
 // sources, and the ad, reward-video, more-games and rating operations.
+#include <cstdint>
 #include <string>
 
 #include "src/bridge/ads/qz_utils_ads.h"
@@ -14,6 +15,21 @@ namespace {
 
 namespace Q = ::mossbay::QZUtils;
 using S = std::string;
+
+// The argument of a broadcast message: a boolean, a number, a text or an engine object.
+engine::MessageArg MessageParam(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, index) != 0;
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return std::int64_t{lua_tointeger(L, index)};
+      return double{lua_tonumber(L, index)};
+    case LUA_TSTRING:
+      return Arg<S>(L, index);
+    default:
+      return engine::Ref<engine::Object>(Arg<engine::Object*>(L, index));
+  }
+}
 
 void InstallEvents(engine::LuaEnv& env) {
   ExposeEvent(env, "QZUtils.OnGetFreeRewardVideoCallback", Q::OnGetFreeRewardVideoCallback);
@@ -81,7 +97,18 @@ void InstallSends(engine::LuaEnv& env) {
           engine::LuaSig("(action: integer, callbackTag: integer, param?: string, callback?: "
                          "fun(callbackTag: integer, value: string))"))
       .Function("Native_Callback", [](S param) { Q::Native_Callback(param); })
-      .Function("Broadcast", [](S funcName) { Q::Broadcast(funcName); });
+      .Function(
+          "Broadcast",
+          [](lua_State* L) -> int {
+            const S funcName = Arg<S>(L, 1);
+            if (lua_isnoneornil(L, 2)) {
+              Q::Broadcast(funcName);
+            } else {
+              Q::Broadcast(funcName, MessageParam(L, 2));
+            }
+            return 0;
+          },
+          engine::LuaSig("(funcName: string, param?: boolean|number|string|Object)"));
 }
 
 void InstallAds(engine::LuaEnv& env) {

@@ -72,6 +72,27 @@ TEST_F(Physics2DTest, TriggerHooksFollowAKinematicBodyThroughTheZone) {
   EXPECT_NEAR(ball->transform()->position().x, body->position().x, 1e-4f);
 }
 
+// A shape rebuilt while it overlaps (its collider grown, or its zone's size changed) stays in
+// contact: no exit and no second enter.
+TEST_F(Physics2DTest, RebuiltShapesKeepTheirContact) {
+  auto* zone = Put<BoxCollider2D>("Zone", {0, 0});
+  zone->isTrigger = true;
+  auto* zoneLog = zone->sceneObject()->AddComponent<Contacts2D>();
+  auto* card = Put<BoxCollider2D>("Card", {0.5f, 0});
+  card->sceneObject()->AddComponent<Rigidbody2D>()->gravityScale = 0;
+  Steps(2);
+  for (int i = 1; i <= 5; ++i) {
+    card->transform()->SetLocalScale(Vec3(1 + 0.1f * i));
+    zone->size = Vec2(1 + 0.2f * i);
+    Steps(1);
+  }
+  EXPECT_EQ(zoneLog->seen, Seen({"trigger.enter Card"}));
+  EXPECT_GE(zoneLog->stays, 6);
+  card->transform()->SetPosition({20, 0, 0});
+  Steps(2);
+  EXPECT_EQ(zoneLog->seen, Seen({"trigger.enter Card", "trigger.exit Card"}));
+}
+
 // Colliders follow their transforms: a moved or scaled parent, a disabled collider, an
 // inactive object; layers leave the collision matrix out of queries only through masks.
 TEST_F(Physics2DTest, CollidersFollowParentsAndActivation) {

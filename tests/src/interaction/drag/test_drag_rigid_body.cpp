@@ -112,6 +112,23 @@ TEST_F(DragRigidBody, SavedValuesSurviveStrayMessages) {
   EXPECT_EQ(collider->sharedMaterial, nullptr);  // its own: none
 }
 
+// Through an orthographic camera the goal follows the finger across the view and keeps the
+// grab's depth.
+TEST_F(DragRigidBody, OrthographicCameraFollowsTheFinger) {
+  camera->orthographic = true;
+  body->useGravity = false;
+  Pointer(Screen({0, 0, 0}));
+  Press(true);
+  EXPECT_NEAR(glm::length(drag->targetPointWorld()), 0, 1e-3f);
+  Pointer(Screen({1.5f, -1, 0}));
+  engine::Send(box, "OnDrag");
+  Frames(1, 0.02f);
+  EXPECT_NEAR(drag->targetPointWorld().x, 1.5f, 1e-3f);
+  EXPECT_NEAR(drag->targetPointWorld().y, -1, 1e-3f);
+  EXPECT_NEAR(drag->targetPointWorld().z, 0, 1e-3f);
+  EXPECT_GT(body->velocity().x, 0);
+}
+
 // No main camera: a log line and no hold. A body destroyed mid-drag stops the pull quietly.
 TEST_F(DragRigidBody, NoCameraAndDestroyedBody) {
   camera->sceneObject()->SetTag("Untagged");

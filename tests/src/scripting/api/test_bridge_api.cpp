@@ -2,8 +2,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/message.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/device/native_callback.h"
 #include "engine/storage/preference_store.h"
 #include "src/bridge/ads/qz_ad_utils.h"
@@ -160,6 +166,48 @@ TEST_F(BridgeApiTest, NativeTextHandles) {
   EXPECT_TRUE(std::get<bool>(r.values[2]));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(r.values[3]));
   EXPECT_FALSE(std::get<bool>(r.values[4])) << "a table is no native text";
+}
+
+// Records the argument of every named message its object gets.
+class BroadcastHeard : public engine::Behaviour {
+ public:
+  static std::vector<engine::MessageArg>* heard;
+  bool Any(std::string_view message, const engine::MessageArg& arg) {
+    if (message != "OnScriptPing" || !heard) return false;
+    heard->push_back(arg);
+    return true;
+  }
+};
+std::vector<engine::MessageArg>* BroadcastHeard::heard = nullptr;
+
+// A script's broadcast reaches every object with its argument: none, a boolean, an integer, a
+// number, a text or an engine object; any other argument is refused.
+TEST_F(BridgeApiTest, BroadcastCarriesItsArgument) {
+  engine::Types::Register<BroadcastHeard>("BridgeApiBroadcastHeard")
+      .Base<engine::Behaviour>()
+      .AnyMessage(&BroadcastHeard::Any);
+  std::vector<engine::MessageArg> heard;
+  BroadcastHeard::heard = &heard;
+  auto* listener = engine::SceneObject::Create("listener");
+  listener->AddComponent<BroadcastHeard>();
+  Run(R"(
+    QZUtils.Broadcast("OnScriptPing")
+    QZUtils.Broadcast("OnScriptPing", true)
+    QZUtils.Broadcast("OnScriptPing", false)
+    QZUtils.Broadcast("OnScriptPing", 3)
+    QZUtils.Broadcast("OnScriptPing", 2.5)
+    QZUtils.Broadcast("OnScriptPing", "text")
+    QZUtils.Broadcast("OnScriptPing", SceneObject.Find("listener")))");
+  BroadcastHeard::heard = nullptr;
+  ASSERT_EQ(heard.size(), 7u);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(heard[0]));
+  EXPECT_EQ(std::get<bool>(heard[1]), true);
+  EXPECT_EQ(std::get<bool>(heard[2]), false);
+  EXPECT_EQ(std::get<std::int64_t>(heard[3]), 3);
+  EXPECT_DOUBLE_EQ(std::get<double>(heard[4]), 2.5);
+  EXPECT_EQ(std::get<std::string>(heard[5]), "text");
+  EXPECT_EQ(std::get<engine::Ref<engine::Object>>(heard[6]).get(), listener);
+  EXPECT_FALSE(lua->Run(R"(QZUtils.Broadcast("OnScriptPing", {}))", "=test").ok);
 }
 
 }  // namespace
