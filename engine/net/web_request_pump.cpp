@@ -1,18 +1,21 @@
 #include "engine/net/web_request_pump.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
 #include "engine/core/frame_hooks.h"
 #include "engine/net/web_request.h"
+#include "engine/net/web_request_state.h"
 
 namespace engine {
 namespace {
 
 struct PumpState {
   std::mutex mutex;
-  std::vector<WebRequest*> inFlight;
+  std::size_t listed = 0;             // sent, neither published nor destroyed
+  std::vector<WebRequest*> finished;  // handed over since the last end of frame
   FrameHookId hook = 0;
 };
 
@@ -23,15 +26,24 @@ PumpState& Pump() {
 
 }  // namespace
 
+void net_detail::HandOverFinished(WebRequestState& state) {
+  PumpState& p = Pump();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  // No owner: the request went away, or Wait already took its outcome.
+  if (state.owner == nullptr || state.handedOver) return;
+  state.handedOver = true;
+  p.finished.push_back(state.owner);
+}
+
 void WebRequestPump::Add(WebRequest* request) {
   PumpState& p = Pump();
   FrameHookId oldHook = 0;
   {
     std::lock_guard<std::mutex> lock(p.mutex);
-    bool wasIdle = p.inFlight.empty();
-    if (std::find(p.inFlight.begin(), p.inFlight.end(), request) == p.inFlight.end()) {
-      p.inFlight.push_back(request);
-    }
+    if (request->state_->owner == request) return;
+    request->state_->owner = request;
+    bool wasIdle = p.listed == 0;
+    ++p.listed;
     if (!wasIdle && p.hook != 0) return;
     oldHook = p.hook;
   }
@@ -44,27 +56,28 @@ void WebRequestPump::Add(WebRequest* request) {
 }
 
 void WebRequestPump::Remove(WebRequest* request) {
+  if (!request->state_) return;
   PumpState& p = Pump();
   std::lock_guard<std::mutex> lock(p.mutex);
-  std::erase(p.inFlight, request);
+  if (request->state_->owner != request) return;
+  request->state_->owner = nullptr;
+  --p.listed;
+  if (request->state_->handedOver) std::erase(p.finished, request);
 }
 
 void WebRequestPump::RunEndOfFrame() {
   PumpState& p = Pump();
-  std::vector<WebRequest*> listed;
+  std::vector<WebRequest*> handed;
   {
     std::lock_guard<std::mutex> lock(p.mutex);
-    listed = p.inFlight;
+    if (p.finished.empty()) return;
+    handed.swap(p.finished);
+    for (WebRequest* request : handed) request->state_->owner = nullptr;
+    p.listed -= handed.size();
   }
-  std::vector<WebRequest*> published;
-  for (WebRequest* request : listed) {
-    if (request->Publish()) published.push_back(request);
-  }
-  if (published.empty()) return;
-  std::lock_guard<std::mutex> lock(p.mutex);
-  std::erase_if(p.inFlight, [&](WebRequest* r) {
-    return std::find(published.begin(), published.end(), r) != published.end();
-  });
+  // Published in the order their work finished; each was handed over after its outcome was
+  // recorded, so Publish always succeeds.
+  for (WebRequest* request : handed) request->Publish();
 }
 
 }  // namespace engine

@@ -9,7 +9,14 @@
 
 #include "engine/net/http_client.h"
 
+namespace engine {
+class WebRequest;
+}
+
 namespace engine::net_detail {
+
+struct WebRequestState;
+void HandOverFinished(WebRequestState& state);  // web_request_pump.cpp
 
 struct WebRequestResult {
   int statusCode = 0;
@@ -32,6 +39,11 @@ struct WebRequestState {
   bool finished = false;    // guarded by mutex
   WebRequestResult result;  // guarded by mutex; written once, with finished
 
+  // Guarded by the pump's mutex: the request to publish, while it is listed, and whether the
+  // worker already queued it.
+  WebRequest* owner = nullptr;
+  bool handedOver = false;
+
   // Records the outcome once; later outcomes lose (an abort may race the worker's end).
   void Finish(WebRequestResult outcome) {
     {
@@ -41,6 +53,7 @@ struct WebRequestState {
       result = std::move(outcome);
     }
     finishedCv.notify_all();
+    HandOverFinished(*this);
   }
   void Fail(std::string error) {
     WebRequestResult r;

@@ -303,6 +303,48 @@ TEST_F(WebRequestHttpTest, DroppingARequestInFlightIsSafe) {
   EndFrame();
 }
 
+// Requests finish on their own: a frame end makes done exactly those whose work has finished,
+// whatever the order they were sent in.
+TEST_F(WebRequestHttpTest, EachRequestTurnsDoneInTheFrameItsWorkFinished) {
+  AnswerWith(Hang());
+  fake_->Answer("https://content.test/quick", Ok("quick"));
+  WebRequest hanging(kUrl);
+  WebRequest quick("https://content.test/quick");
+  hanging.Send();
+  quick.Send();
+  ASSERT_TRUE(DoneWithin(quick));
+  EXPECT_EQ(quick.Text(), "quick");
+  EXPECT_FALSE(hanging.IsDone());
+  EndFrame();
+  EXPECT_FALSE(hanging.IsDone());
+  hanging.Abort();
+  EndFrame();
+  EXPECT_TRUE(hanging.IsDone());
+  EXPECT_EQ(hanging.Error(), "Request aborted");
+}
+
+// Between its work finishing and the frame end a request may be dropped or waited for; the
+// frame end then publishes only the others.
+TEST_F(WebRequestHttpTest, FinishedRequestsDroppedOrWaitedForBeforeTheFrameEnd) {
+  fake_->SetFallback(Ok("fine"));
+  auto dropped = std::make_shared<WebRequest>("https://content.test/1");
+  auto waited = std::make_shared<WebRequest>("https://content.test/2");
+  WebRequest kept("https://content.test/3");
+  dropped->Send();
+  waited->Send();
+  kept.Send();
+  ASSERT_TRUE(fake_->WaitIdle(5));
+  dropped.reset();
+  ASSERT_TRUE(waited->Wait(0));
+  EXPECT_EQ(waited->Text(), "fine");
+  waited.reset();
+  EXPECT_FALSE(kept.IsDone());
+  EndFrame();
+  EXPECT_TRUE(kept.IsDone());
+  EXPECT_EQ(kept.Text(), "fine");
+  EndFrame();  // nothing left over from the dropped ones
+}
+
 // Only file, http and https are taken; other schemes are refused, logged by scheme only, and
 // never reach the client.
 TEST_F(WebRequestHttpTest, RefusesOtherSchemes) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+
 #include "engine/core/time.h"
 #include "src/bridge/platform/qz_channel_utils.h"
 #include "src/foundation/ui/event_trigger_listener.h"
@@ -106,6 +109,22 @@ TEST_F(MoreGameIconTest, TapOutcomes) {
       EXPECT_TRUE(Sends(kClickReport).empty()) << "no entry data: the click is not reported";
     }
   }
+}
+
+// With no promotion data at all the icon shows the picture the app ships for it.
+TEST_F(MoreGameIconTest, NoDataShowsTheShippedDefaultPicture) {
+  namespace fs = std::filesystem;
+  fs::copy_file(fs::path(MOSSBAY_APP_RESOURCES) / "jxmoregame_button_default.png",
+                builtin / "jxmoregame_button_default.png", fs::copy_options::overwrite_existing);
+  auto* icon = MakeIcon();
+  Frames(1);
+  const std::shared_ptr<engine::Texture> shown = icon->_rawImage->texture();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown, PromoteManager::Instance()->defaultIcon());
+  EXPECT_EQ(shown->width(), 128);
+  const engine::Color32 corner = shown->GetPixel(0, 0);
+  EXPECT_EQ((std::array<int, 4>{corner.r, corner.g, corner.b, corner.a}),
+            (std::array<int, 4>{0xf5, 0xa6, 0x23, 255}));
 }
 
 // The corner mark sits on the icon's lower left, a share of its width wide at the picture's
