@@ -43,6 +43,7 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallLaunch(env);
   script_api::InstallSkeletonParts(env);
   script_api::InstallCameraParts(env);
+  script_api::InstallSkeletonAnimator(env);
 }
 
 }  // namespace mossbay
