@@ -18,9 +18,9 @@ TEST_F(ScriptTest, ScriptsGroupRenderersForSorting) {
     group.sortingOrder = 4
     local child = SceneObject.Create("Child")
     child.transform:SetParent(holder.transform)
-    order = group.sortingOrder
+    orderRead = group.sortingOrder == 4
   )");
-  EXPECT_EQ(std::get<double>(Global("order")), 4);
+  EXPECT_EQ(std::get<bool>(Global("orderRead")), true);
   const engine::SortingGroup* g =
       engine::SortingGroup::Enclosing(engine::SceneObject::Find("Child"));
   ASSERT_NE(g, nullptr);
