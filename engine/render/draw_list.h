@@ -28,6 +28,12 @@ struct DrawItem {
   int layerOrder = 0;
   int order = 0;
   float distance = 0;  // along the camera's forward
+  // Inside a sorting group (0: none): layer order, order and distance above are the group's,
+  // these the renderer's own.
+  std::int64_t group = 0;
+  int innerLayerOrder = 0;
+  int innerOrder = 0;
+  float innerDistance = 0;
   std::uint32_t sequence = 0;
   // Batched geometry: indices into DrawList::indices (relative to the vertex pool).
   std::uint32_t firstIndex = 0, indexCount = 0;
@@ -60,6 +66,7 @@ struct DrawList {
   bool layerKnown_ = false;
   std::string lastLayer_;
   int lastLayerOrder_ = 0;
+  int LayerOrder(const std::string& layer);
 };
 
 std::uint8_t ColorByte(float v);

@@ -17,17 +17,17 @@ namespace engine {
 namespace {
 
 // The draw order as integers, compared word by word: render queue, sorting layer and order,
-// then (transparent queues) distance back to front or (opaque) the material, then the order
-// the items came in. Sorting these small keys touches no item.
+// for transparent queues the distance back to front, then the sorting group and the place
+// inside it, then (opaque) the material or (transparent, grouped) the own distance, then the
+// order the items came in. Sorting these small keys touches no item.
 struct SortKey {
-  std::uint64_t layers;  // queue, layer order
-  std::uint64_t order;   // sorting order, and for transparent queues the distance
-  std::uint64_t material;
+  static constexpr int kWords = 5;
+  // Least significant first: material, inner, group, order, layers.
+  std::uint64_t word[kWords];
   std::uint32_t index;
   bool operator<(const SortKey& o) const {
-    if (layers != o.layers) return layers < o.layers;
-    if (order != o.order) return order < o.order;
-    if (material != o.material) return material < o.material;
+    for (int w = kWords - 1; w >= 0; --w)
+      if (word[w] != o.word[w]) return word[w] < o.word[w];
     return index < o.index;
   }
 };
@@ -45,21 +45,28 @@ std::uint32_t FarFirst(float distance) {
 
 SortKey KeyOf(const DrawItem& item, std::uint32_t index) {
   SortKey k;
-  k.layers = std::uint64_t{Biased(item.queue)} << 32 | Biased(item.layerOrder);
-  k.order = std::uint64_t{Biased(item.order)} << 32;
-  k.material = 0;
-  if (item.queue >= kQueueTransparent) {
-    k.order |= FarFirst(item.distance);
-  } else {
-    k.material = reinterpret_cast<std::uintptr_t>(item.material);  // grouped: fewer changes
+  const bool transparent = item.queue >= kQueueTransparent;
+  k.word[4] = std::uint64_t{Biased(item.queue)} << 32 | Biased(item.layerOrder);
+  k.word[3] = std::uint64_t{Biased(item.order)} << 32;
+  if (transparent) k.word[3] |= FarFirst(item.distance);
+  // The group's id keeps two groups at the same place from interleaving; ungrouped is 0.
+  k.word[2] = static_cast<std::uint64_t>(item.group);
+  k.word[1] = item.group == 0
+                  ? 0
+                  : std::uint64_t{Biased(item.innerLayerOrder)} << 32 | Biased(item.innerOrder);
+  k.word[0] = 0;
+  if (!transparent) {
+    k.word[0] = reinterpret_cast<std::uintptr_t>(item.material);  // grouped: fewer changes
+  } else if (item.group != 0) {
+    k.word[0] = FarFirst(item.innerDistance);
   }
   k.index = index;
   return k;
 }
 
-// Sorts keys made in index order. A stable radix sort by the three words, least significant
-// byte first, leaves equal words in index order, so the index needs no pass; bytes that are the
-// same in every key (most of them: few queues, layers and orders) need none either.
+// Sorts keys made in index order. A stable radix sort by the words, least significant byte
+// first, leaves equal words in index order, so the index needs no pass; bytes that are the
+// same in every key (most of them: few queues, layers, orders and groups) need none either.
 void SortKeys(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
   const std::size_t n = keys.size();
   if (n < 64) {
@@ -67,20 +74,16 @@ void SortKeys(std::vector<SortKey>& keys, std::vector<SortKey>& scratch) {
     return;
   }
   const SortKey& first = keys.front();
-  std::uint64_t differ[3] = {0, 0, 0};  // material, order, layers: the bits that vary
-  for (const SortKey& k : keys) {
-    differ[0] |= k.material ^ first.material;
-    differ[1] |= k.order ^ first.order;
-    differ[2] |= k.layers ^ first.layers;
-  }
+  std::uint64_t differ[SortKey::kWords] = {};  // the bits that vary
+  for (const SortKey& k : keys)
+    for (int w = 0; w < SortKey::kWords; ++w) differ[w] |= k.word[w] ^ first.word[w];
   scratch.resize(n);
   std::uint32_t count[256];
-  for (int word = 0; word < 3; ++word) {
+  for (int word = 0; word < SortKey::kWords; ++word) {
     for (int shift = 0; shift < 64; shift += 8) {
       if (((differ[word] >> shift) & 0xFF) == 0) continue;
       auto digit = [word, shift](const SortKey& k) {
-        const std::uint64_t w = word == 0 ? k.material : word == 1 ? k.order : k.layers;
-        return static_cast<std::size_t>((w >> shift) & 0xFF);
+        return static_cast<std::size_t>((k.word[word] >> shift) & 0xFF);
       };
       std::fill(std::begin(count), std::end(count), 0u);
       for (const SortKey& k : keys) ++count[digit(k)];

@@ -6,6 +6,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material_fields.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sorting_group.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 
@@ -42,6 +43,7 @@ void RegisterRendererTypes() {
       .Field("materials", &Renderer::materials_)
       .Field("sortingLayerName", &Renderer::sortingLayer_)
       .Field("sortingOrder", &Renderer::sortingOrder_);
+  RegisterSortingGroupType();
   Types::Register<SpriteRenderer>("SpriteRenderer")
       .Base<Renderer>()
       .Field("sprite", &SpriteRenderer::sprite_)

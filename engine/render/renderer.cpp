@@ -6,8 +6,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/frame_renderer.h"
+#include "engine/render/sorting_group.h"
 #include "engine/render/sorting_layers.h"
 
 namespace engine {
@@ -66,20 +68,32 @@ std::uint8_t ColorByte(float v) {
   return static_cast<std::uint8_t>(v * 255.f + 0.5f);
 }
 
-DrawItem& DrawList::Add(const Renderer& renderer, const Material& material, Vec3 center) {
-  DrawItem& item = items.emplace_back();
-  item.material = &material;
-  item.queue = material.renderQueue();
+int DrawList::LayerOrder(const std::string& layer) {
   // Neighbours mostly share a layer: the last name's order is kept for the next.
-  const std::string& layer = renderer.sortingLayerName();
   if (!layerKnown_ || layer != lastLayer_) {
     lastLayer_ = layer;
     lastLayerOrder_ = SortingLayers::OrderOf(layer);
     layerKnown_ = true;
   }
-  item.layerOrder = lastLayerOrder_;
+  return lastLayerOrder_;
+}
+
+DrawItem& DrawList::Add(const Renderer& renderer, const Material& material, Vec3 center) {
+  DrawItem& item = items.emplace_back();
+  item.material = &material;
+  item.queue = material.renderQueue();
+  item.layerOrder = LayerOrder(renderer.sortingLayerName());
   item.order = renderer.sortingOrder();
   item.distance = glm::dot(center - cameraPosition, cameraForward);
+  if (const SortingGroup* g = SortingGroup::Enclosing(renderer.sceneObject())) {
+    item.group = g->GetInstanceId();
+    item.innerLayerOrder = item.layerOrder;
+    item.innerOrder = item.order;
+    item.innerDistance = item.distance;
+    item.layerOrder = LayerOrder(g->sortingLayerName);
+    item.order = g->sortingOrder;
+    item.distance = glm::dot(g->transform()->position() - cameraPosition, cameraForward);
+  }
   item.sequence = static_cast<std::uint32_t>(items.size());
   item.firstIndex = static_cast<std::uint32_t>(indices.size());
   return item;

@@ -91,9 +91,13 @@ void SkeletonAnimation::Advance(float delta) {
 
 void SkeletonAnimation::Refresh() {
   if (!skeleton_) return;
-  state_->Apply(*skeleton_);
+  PoseSkeleton();
   skeleton_->UpdateWorldTransform();
   RebuildMesh();
+}
+
+void SkeletonAnimation::PoseSkeleton() {
+  state_->Apply(*skeleton_);
 }
 
 void SkeletonAnimation::RebuildMesh() {

@@ -57,7 +57,7 @@ class SkeletonAnimation : public Renderer {
   void InvalidateMesh() { builder_.Invalidate(); }
 
   // Advances the state by `delta` seconds (times timeScale), applies it, poses and rebuilds.
-  void Advance(float delta);
+  virtual void Advance(float delta);
   // Poses from the current state without advancing, and rebuilds the mesh.
   void Refresh();
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
@@ -71,6 +71,10 @@ class SkeletonAnimation : public Renderer {
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ protected:
+  // Puts the skeleton's bones and slots in this frame's pose (before world transforms).
+  virtual void PoseSkeleton();
 
  private:
   friend void RegisterSkeletonTypes();

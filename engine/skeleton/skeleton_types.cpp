@@ -2,6 +2,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/render_types.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_animator.h"
 
 namespace engine {
 namespace {
@@ -39,6 +40,7 @@ void RegisterSkeletonTypes() {
       .Field("animationName", &SkeletonAnimation::animationName)
       .Field("loop", &SkeletonAnimation::loop)
       .Field("timeScale", &SkeletonAnimation::timeScale);
+  Types::Register<SkeletonAnimator>("SkeletonAnimator").Base<SkeletonAnimation>();
 }
 
 }  // namespace engine

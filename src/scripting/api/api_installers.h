@@ -43,6 +43,8 @@ void InstallUiPointer(engine::LuaEnv& env);       // pointer records and ray cas
 void InstallLaunch(engine::LuaEnv& env);          // start-up splash, launch panels
 void InstallSkeletonParts(engine::LuaEnv& env);  // dress-up components, ChangeSkin
 void InstallCameraParts(engine::LuaEnv& env);    // camera preview, object cloning
+void InstallSkeletonAnimator(engine::LuaEnv& env);  // skeletons posed by animation players
+void InstallSorting(engine::LuaEnv& env);  // sorting groups
 
 // A web request's address as scripts may use it: http(s) as given, a file address only below
 // the app's own folders; anything else throws LuaArgError.

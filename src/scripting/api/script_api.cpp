@@ -43,6 +43,8 @@ void InstallScriptApi(engine::LuaEnv& env) {
   script_api::InstallLaunch(env);
   script_api::InstallSkeletonParts(env);
   script_api::InstallCameraParts(env);
+  script_api::InstallSkeletonAnimator(env);
+  script_api::InstallSorting(env);
 }
 
 }  // namespace mossbay
