@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/core/background_work.h"
 #include "engine/core/log.h"
@@ -227,6 +228,7 @@ bool WebRequest::Wait(double seconds) {
   }
   if (!Publish()) return false;
   WebRequestPump::Remove(this);
+  if (onDone_) std::exchange(onDone_, nullptr)();
   return true;
 }
 

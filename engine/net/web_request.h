@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,11 @@ class WebRequest : public AsyncOperation {
 
   // Main thread. True from the end of the frame in which the work finished, or after Wait.
   bool IsDone() const override { return done_; }
+  // Main thread: runs once, right after the request turns done (at a frame end or in Wait), so
+  // an owner of many requests need not look at each every frame. It may destroy other requests
+  // (the hooks of a frame end run once all its requests are published, even for a request an
+  // earlier hook dropped), not this one.
+  void SetOnDone(std::function<void()> onDone) { onDone_ = std::move(onDone); }
   // 0 to 1: received bytes over the announced length; 1 once done.
   float Progress() const override;
   // Blocks the calling (main) thread up to `seconds` for the work to finish; true when done.
@@ -96,6 +102,7 @@ class WebRequest : public AsyncOperation {
   std::string error_;
   std::string body_;
   HttpHeaders responseHeaders_;
+  std::function<void()> onDone_;
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/frame_hooks.h"
@@ -76,8 +78,14 @@ void WebRequestPump::RunEndOfFrame() {
     p.listed -= handed.size();
   }
   // Published in the order their work finished; each was handed over after its outcome was
-  // recorded, so Publish always succeeds.
-  for (WebRequest* request : handed) request->Publish();
+  // recorded, so Publish always succeeds. The done hooks run once all are published, as one may
+  // destroy another request of the list.
+  std::vector<std::function<void()>> hooks;
+  for (WebRequest* request : handed) {
+    request->Publish();
+    if (request->onDone_) hooks.push_back(std::exchange(request->onDone_, nullptr));
+  }
+  for (auto& hook : hooks) hook();
 }
 
 }  // namespace engine

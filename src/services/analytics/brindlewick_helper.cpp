@@ -263,29 +263,23 @@ void BrindlewickHelper::SendNow(std::string body, engine::HttpHeaders headers, i
   options.headers = std::move(headers);
   options.maxBodyBytes = 1 << 20;
   auto request = std::make_shared<engine::WebRequest>(std::move(options));
+  const engine::WebRequest* key = request.get();
+  request->SetOnDone([this, key] { done_.push_back(key); });
   request->Send();
-  pending_.push_back({std::move(request), attempt});
+  pending_.emplace(key, Pending{std::move(request), attempt});
 }
 
 void BrindlewickHelper::OnUpdate() {
-  if (pending_.empty()) return;
-  // Answers become visible at the end of the frame they arrived in, so a post sent this frame
-  // is never done yet; routing a failure may send again, into pending_, so the finished ones
-  // are taken out first.
-  // Answers mostly come in the order the posts went: the oldest leave from the front, and one
-  // that overtook an older post is taken from the middle.
-  while (!pending_.empty() && pending_.front().request->IsDone()) {
-    finished_.push_back(std::move(pending_.front()));
-    pending_.pop_front();
+  if (done_.empty()) return;
+  // Done hooks run at the end of a frame, so a post sent this frame is never handled yet;
+  // routing a failure may send again, so the finished ones are taken out first.
+  for (const engine::WebRequest* key : done_) {
+    auto it = pending_.find(key);
+    if (it == pending_.end()) continue;
+    finished_.push_back(std::move(it->second));
+    pending_.erase(it);
   }
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->request->IsDone()) {
-      finished_.push_back(std::move(*it));
-      it = pending_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  done_.clear();
   for (Pending& p : finished_) {
     if (p.request->HasError()) {
       engine::Log::Info("QV error is :" + p.request->Error());

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -106,9 +106,10 @@ class BrindlewickHelper : public engine::Behaviour {
   double SecondsSinceSessionStart() const;
 
   std::int64_t sessionStartMillis_ = 0;
-  // Posts are looked at once a frame here, the oldest first, rather than each in a routine of
-  // its own: a reconnect starts thousands.
-  std::deque<Pending> pending_;
+  // Posts are not each watched by a routine of their own, nor each looked at every frame: a
+  // reconnect starts thousands. A post's done hook names it, and the next frame handles it.
+  std::unordered_map<const engine::WebRequest*, Pending> pending_;
+  std::vector<const engine::WebRequest*> done_;
   std::vector<Pending> finished_;
 };
 

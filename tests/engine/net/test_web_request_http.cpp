@@ -345,6 +345,38 @@ TEST_F(WebRequestHttpTest, FinishedRequestsDroppedOrWaitedForBeforeTheFrameEnd) 
   EndFrame();  // nothing left over from the dropped ones
 }
 
+// A done hook runs once, at the frame end that makes its request done (or in Wait), after all of
+// that frame's requests are published: a hook may drop another finished request, whose hook
+// still runs.
+TEST_F(WebRequestHttpTest, DoneHookRunsOnceWhenTheRequestTurnsDone) {
+  fake_->SetFallback(Ok("fine"));
+  auto first = std::make_shared<WebRequest>("https://content.test/1");
+  auto second = std::make_shared<WebRequest>("https://content.test/2");
+  WebRequest waited("https://content.test/3");
+  int firstRuns = 0, secondRuns = 0, waitedRuns = 0;
+  first->SetOnDone([&] {
+    ++firstRuns;
+    EXPECT_TRUE(first->IsDone());
+    second.reset();  // the other one, published in the same frame end
+  });
+  second->SetOnDone([&] { ++secondRuns; });
+  waited.SetOnDone([&] { ++waitedRuns; });
+  first->Send();
+  second->Send();
+  waited.Send();
+  ASSERT_TRUE(fake_->WaitIdle(5));
+  EXPECT_EQ(firstRuns + secondRuns, 0);
+  ASSERT_TRUE(waited.Wait(0));
+  EXPECT_EQ(waitedRuns, 1);
+  EndFrame();
+  EXPECT_EQ(firstRuns, 1);
+  EXPECT_EQ(secondRuns, 1);
+  EXPECT_EQ(second, nullptr);
+  EndFrame();
+  EXPECT_EQ(firstRuns, 1);
+  EXPECT_EQ(waitedRuns, 1);
+}
+
 // Only file, http and https are taken; other schemes are refused, logged by scheme only, and
 // never reach the client.
 TEST_F(WebRequestHttpTest, RefusesOtherSchemes) {
