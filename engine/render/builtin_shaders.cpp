@@ -3,9 +3,8 @@
 #include "engine/render/effect_shaders.h"
 
 namespace engine {
-namespace {
 
-constexpr const char* kVertex = R"(
+const char* const Shaders::kStandardVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec4 a_color;
 layout(location = 2) in vec2 a_uv;
@@ -18,6 +17,8 @@ void main() {
   gl_Position = u_matrix * vec4(a_position, 1.0);
 }
 )";
+
+namespace {
 
 constexpr const char* kUnlitTextureFragment = R"(
 in vec4 v_color;
@@ -62,11 +63,11 @@ void main() { o_color = vec4(1.0, 0.0, 1.0, 1.0); }
 
 std::vector<std::pair<std::string, ShaderSource>> BuiltinShaders() {
   std::vector<std::pair<std::string, ShaderSource>> all = {
-      {Shaders::kUnlitTexture, {kVertex, kUnlitTextureFragment}},
-      {Shaders::kUnlitColor, {kVertex, kUnlitColorFragment}},
-      {Shaders::kSprite, {kVertex, kSpriteFragment}},
-      {Shaders::kVertexColor, {kVertex, kVertexColorFragment}},
-      {Shaders::kError, {kVertex, kErrorFragment}},
+      {Shaders::kUnlitTexture, {Shaders::kStandardVertex, kUnlitTextureFragment}},
+      {Shaders::kUnlitColor, {Shaders::kStandardVertex, kUnlitColorFragment}},
+      {Shaders::kSprite, {Shaders::kStandardVertex, kSpriteFragment}},
+      {Shaders::kVertexColor, {Shaders::kStandardVertex, kVertexColorFragment}},
+      {Shaders::kError, {Shaders::kStandardVertex, kErrorFragment}},
   };
   for (auto& entry : EffectShaders()) all.push_back(std::move(entry));
   return all;

@@ -5,19 +5,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_matrix;
-out vec4 v_color;
-out vec2 v_uv;
-void main() {
-  v_color = a_color;
-  v_uv = a_uv;
-  gl_Position = u_matrix * vec4(a_position, 1.0);
-}
-)";
 
 // The canvas shows its picture with the stroke not yet baked over it; with the blend factors
 // One and Zero the same sum bakes both into one picture.
@@ -203,18 +190,18 @@ void main() { o_color = texture(_MainTex, fract(v_uv + _MainTexOffset.xy)) * _Co
 
 std::vector<std::pair<std::string, ShaderSource>> EffectShaders() {
   return {
-      {EffectShaderNames::kPaintCanvas, {kVertex, kCanvas}},
-      {EffectShaderNames::kPaintDraw, {kVertex, kTextureTimesColor}},
-      {EffectShaderNames::kPaintErase, {kVertex, kErase}},
-      {EffectShaderNames::kPaintScratch, {kVertex, kScratch}},
-      {EffectShaderNames::kPaintCover, {kVertex, kTextureTimesColor}},
-      {EffectShaderNames::kPaintDrawCoverage, {kVertex, kDrawCoverage}},
-      {EffectShaderNames::kBoardBrush, {kVertex, kTextureTimesColor}},
-      {EffectShaderNames::kBoardCover, {kVertex, kColorOnly}},
-      {EffectShaderNames::kTrail, {kVertex, kVertexColor}},
+      {EffectShaderNames::kPaintCanvas, {Shaders::kStandardVertex, kCanvas}},
+      {EffectShaderNames::kPaintDraw, {Shaders::kStandardVertex, kTextureTimesColor}},
+      {EffectShaderNames::kPaintErase, {Shaders::kStandardVertex, kErase}},
+      {EffectShaderNames::kPaintScratch, {Shaders::kStandardVertex, kScratch}},
+      {EffectShaderNames::kPaintCover, {Shaders::kStandardVertex, kTextureTimesColor}},
+      {EffectShaderNames::kPaintDrawCoverage, {Shaders::kStandardVertex, kDrawCoverage}},
+      {EffectShaderNames::kBoardBrush, {Shaders::kStandardVertex, kTextureTimesColor}},
+      {EffectShaderNames::kBoardCover, {Shaders::kStandardVertex, kColorOnly}},
+      {EffectShaderNames::kTrail, {Shaders::kStandardVertex, kVertexColor}},
       {EffectShaderNames::kFluid, {kLitVertex, kFluid}},
       {EffectShaderNames::kWater, {kWaterVertex, kWaterFragment}},
-      {EffectShaderNames::kSpriteSheet, {kVertex, kSpriteSheet}},
+      {EffectShaderNames::kSpriteSheet, {Shaders::kStandardVertex, kSpriteSheet}},
   };
 }
 

@@ -39,6 +39,9 @@ class Shaders {
   static constexpr const char* kSprite = "Sprites/Default";
   static constexpr const char* kVertexColor = "Builtin/Vertex Color";
   static constexpr const char* kError = "Builtin/Error";  // solid magenta
+  // The vertex stage most programs share: position through "u_matrix", colour and uv passed on
+  // as "v_color" and "v_uv" (a fragment stage may read either or neither).
+  static const char* const kStandardVertex;
 
   // Adds (or replaces) a program; it compiles when first drawn.
   static void Register(std::string name, ShaderSource source);

@@ -13,17 +13,6 @@ namespace mossbay {
 
 namespace {
 
-constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_matrix;
-out vec2 v_uv;
-void main() {
-  v_uv = a_uv;
-  gl_Position = u_matrix * vec4(a_position, 1.0);
-}
-)";
-
 // Unlit, replacing what is there; colour times alpha when _ApplyPMA is 1.
 constexpr const char* kFragment = R"(
 in vec2 v_uv;
@@ -192,7 +181,7 @@ void RigClothRender::OnDestroy() {
 }
 
 void RegisterRigClothRenderType() {
-  engine::Shaders::Register(RigClothRender::kShaderName, {kVertex, kFragment});
+  engine::Shaders::Register(RigClothRender::kShaderName, {engine::Shaders::kStandardVertex, kFragment});
   engine::Types::Register<RigClothRender>("RigClothRender").Base<engine::Behaviour>();
 }
 

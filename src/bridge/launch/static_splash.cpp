@@ -33,17 +33,6 @@ SplashState& S() {
 }
 
 // The picture tinted by the material colour, alpha included, so that the fade shows.
-constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_color;
-layout(location = 2) in vec2 a_uv;
-uniform mat4 u_matrix;
-out vec2 v_uv;
-void main() {
-  v_uv = a_uv;
-  gl_Position = u_matrix * vec4(a_position, 1.0);
-}
-)";
 constexpr const char* kFragment = R"(
 in vec2 v_uv;
 uniform sampler2D _MainTex;
@@ -123,7 +112,7 @@ void StaticSplash::OnCreate() {
       transform()->InverseTransformPoint(camera->ViewportToWorldPoint({1, 1, 1}));
   view_ = {corner.x * 2, corner.y * 2};
 
-  if (!engine::Shaders::Exists(kShader)) engine::Shaders::Register(kShader, {kVertex, kFragment});
+  if (!engine::Shaders::Exists(kShader)) engine::Shaders::Register(kShader, {engine::Shaders::kStandardVertex, kFragment});
   engine::SceneObject* quad = engine::SceneObject::Create(kQuadName);
   quad->transform()->SetParent(transform(), false);
   quad->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
