@@ -58,6 +58,9 @@ inline Wait WaitSeconds(double s) {
 inline Wait WaitRealSeconds(double s) {
   return Wait{.kind = Wait::Kind::RealSeconds, .seconds = s};
 }
+// GCC 12 destroys a lambda written inside a co_await expression twice, which frees whatever
+// it owns twice: with a capture that owns (a shared_ptr, a string), build the wait in a named
+// local and `co_await std::move(wait)`, or capture a plain pointer the frame keeps alive.
 inline Wait WaitUntil(std::function<bool()> c) {
   return Wait{.kind = Wait::Kind::Until, .condition = std::move(c)};
 }

@@ -1,6 +1,8 @@
 // The panel's start, the calendar with its claim and arrival steps, and the reward videos.
 #include "src/panels/dailybonus/daily_bonus_main_script.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -173,7 +175,11 @@ engine::Routine DailyBonusMainScript::ArrivalStep() {
 
 engine::Routine DailyBonusMainScript::StartThenIdle(engine::Graphic* button) {
   if (std::shared_ptr<engine::TrackEntry> entry = DB::PlayRig(button, 0, "aniStart", false)) {
-    co_await engine::WaitUntil([entry] { return entry->ended || entry->IsComplete(); });
+    // The frame keeps `entry`; the condition, built before the co_await, needs only a pointer.
+    const engine::TrackEntry* playing = entry.get();
+    engine::Wait started =
+        engine::WaitUntil([playing] { return playing->ended || playing->IsComplete(); });
+    co_await std::move(started);
   }
   DB::PlayRig(button, 0, "aniIdle", true);
   isShouldUpdate = true;
