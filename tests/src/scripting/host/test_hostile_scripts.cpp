@@ -68,8 +68,10 @@ const HostileCase kHostileCases[] = {
      "time budget of 250 ms exceeded"},
     {"LoopInACallback", "CoroutineManager.QueueAction('q', function() while true do end end)", 2,
      "time budget of 250 ms exceeded"},
+    // Large pieces reach the 16 MiB limit in a few steps, well inside the time budget on a
+    // loaded machine under the sanitizers.
     {"MemoryInUpdate",
-     "function OnFrame() local t = {} for i = 1, 64 do t[i] = ('x'):rep(1 << 20) .. i end end", 2,
+     "function OnFrame() local t = {} for i = 1, 64 do t[i] = ('x'):rep(6 << 20) .. i end end", 2,
      "not enough memory"},
     {"RestartLoopFromStartUp", "LuaManager.Instance():Restart()", 8,
      "restart refused, the environment restarted in 3 frames running"},
