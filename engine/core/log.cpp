@@ -18,6 +18,8 @@ struct LogState {
   std::mutex mutex;  // guards pending and dropped only; subscribers are main-thread data
   std::vector<LogLine> pending;
   std::size_t dropped = 0;  // worker lines past the bound since the last delivery
+  // Set with each worker line, so a delivery with nothing to deliver takes no lock.
+  std::atomic<bool> anyPending{false};
   // Replaced, never changed in place, so a line in delivery keeps the list it started with.
   std::shared_ptr<const Subscribers> subscribers = std::make_shared<const Subscribers>();
   Log::SubscriberId nextId = 1;
@@ -87,6 +89,7 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view context)
     } else {
       ++s.dropped;
     }
+    s.anyPending.store(true, std::memory_order_release);
     return;
   }
   Publish(line);
@@ -131,10 +134,12 @@ void Log::BindMainThread() {
 
 void Log::DeliverPending() {
   LogState& s = State();
+  if (!s.anyPending.load(std::memory_order_acquire)) return;
   std::vector<LogLine> lines;
   std::size_t dropped = 0;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
+    s.anyPending.store(false, std::memory_order_relaxed);
     lines.swap(s.pending);
     std::swap(dropped, s.dropped);
   }

@@ -284,9 +284,15 @@ void CurlTransfer::Finish(HttpError error, std::string text) {
 
 void CurlTransfer::Deliver(HttpResponse response) {
   if (finished_.exchange(true)) return;
+  // The worker made these; freed here, they go back to its own heap rather than being freed
+  // from the thread that drops the last hold on the transfer.
   if (easy_) {
     curl_easy_cleanup(easy_);
     easy_ = nullptr;
+  }
+  if (headerList_) {
+    curl_slist_free_all(headerList_);
+    headerList_ = nullptr;
   }
   HttpCallbacks callbacks = std::move(callbacks_);
   callbacks_ = {};

@@ -14,15 +14,19 @@ CurlWorker::~CurlWorker() {
 }
 
 void CurlWorker::Submit(std::shared_ptr<CurlTransfer> transfer) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!exited_) {
+      // A full inbox has a wake on its way (its first submitter wakes after pushing), and the
+      // worker takes the whole inbox at once: one wake serves every submit in between.
+      wake = inbox_.empty();
       inbox_.push_back(std::move(transfer));
       transfer = nullptr;
     }
   }
   if (!transfer) {
-    Wake();
+    if (wake) Wake();
     return;
   }
   // The thread is gone (shutdown): end it here.

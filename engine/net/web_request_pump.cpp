@@ -1,6 +1,7 @@
 #include "engine/net/web_request_pump.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -18,6 +19,9 @@ struct PumpState {
   std::mutex mutex;
   std::size_t listed = 0;             // sent, neither published nor destroyed
   std::vector<WebRequest*> finished;  // handed over since the last end of frame
+  // Set with each hand-over, so a frame end with nothing finished takes no lock: a worker
+  // handing over must not wait on frames that have nothing for it.
+  std::atomic<bool> anyFinished{false};
   FrameHookId hook = 0;
 };
 
@@ -35,6 +39,7 @@ void net_detail::HandOverFinished(WebRequestState& state) {
   if (state.owner == nullptr || state.handedOver) return;
   state.handedOver = true;
   p.finished.push_back(state.owner);
+  p.anyFinished.store(true, std::memory_order_release);
 }
 
 void WebRequestPump::Add(WebRequest* request) {
@@ -69,9 +74,11 @@ void WebRequestPump::Remove(WebRequest* request) {
 
 void WebRequestPump::RunEndOfFrame() {
   PumpState& p = Pump();
+  if (!p.anyFinished.load(std::memory_order_acquire)) return;
   std::vector<WebRequest*> handed;
   {
     std::lock_guard<std::mutex> lock(p.mutex);
+    p.anyFinished.store(false, std::memory_order_relaxed);
     if (p.finished.empty()) return;
     handed.swap(p.finished);
     for (WebRequest* request : handed) request->state_->owner = nullptr;
