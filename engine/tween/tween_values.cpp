@@ -60,10 +60,10 @@ PropertyTween::PropertyTween(std::function<Vec4()> get, std::function<void(const
                              int components, Vec4 end, float duration)
     : Tween(duration),
       property_(TweenProperty::Value),
+      end_(end),
       get_(std::move(get)),
       set_(std::move(set)),
-      components_(std::clamp(components, 1, 4)),
-      end_(end) {
+      components_(std::clamp(components, 1, 4)) {
   valid_ = true;
 }
 
