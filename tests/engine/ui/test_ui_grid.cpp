@@ -115,7 +115,7 @@ TEST_F(UiGrid, PlacesChildrenByCornerAxisConstraintAndAlignment) {
 // does not place its graphics again frame after frame.
 TEST_F(UiGrid, SkipsInactiveChildrenAndLeavesAStillGridAlone) {
   MakeGrid(3);
-  auto* img = kids[2]->AddComponent<engine::Image>();
+  kids[2]->AddComponent<engine::Image>();  // a graphic for the canvas to place
   kids[1]->SetActive(false);
   Frames(1);
   EXPECT_EQ(Ui(kids[2])->anchoredPosition(), Vec2(17, -5));
