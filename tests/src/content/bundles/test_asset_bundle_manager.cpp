@@ -73,7 +73,9 @@ TEST_F(MainLaunch, FirstRunFramesDoNotGrowWithPackageCount) {
   };
   const int few = framesToLaunch(2);
   const int many = framesToLaunch(60);
-  EXPECT_EQ(many, few) << "frames for 60 packages against 2";
+  // The launch record waits for a file-system sync that frames do not wait for, so on a loaded
+  // machine a frame or two more may pass; a copy paced by frames would take dozens more.
+  EXPECT_LE(many, few + 2) << "frames for 60 packages against 2";
 }
 
 struct CopyCase {
