@@ -68,21 +68,26 @@ void SafeAreaTGUI::ApplySafeArea(engine::Rect r) {
   engine::UiTransform* panel = Panel.get();
   if (!panel) return;
   LastSafeArea = r;
+  FitPanelToArea(*panel, r, ConformX, ConformY);
+}
+
+void FitPanelToArea(engine::UiTransform& panel, engine::Rect r, bool conformX, bool conformY) {
   const float w = static_cast<float>(engine::Screen::Width());
   const float h = static_cast<float>(engine::Screen::Height());
-  if (!ConformX) {
+  if (w <= 0 || h <= 0) return;
+  if (!conformX) {
     r.x = 0;
     r.width = w;
   }
-  if (!ConformY) {
+  if (!conformY) {
     r.y = 0;
     r.height = h;
   }
-  panel->SetAnchorMin({r.x / w, r.y / h});
-  panel->SetAnchorMax({(r.x + r.width) / w, (r.y + r.height) / h});
-  engine::Log::Info("New safe area applied to " + sceneObject()->name() + ": x=" + Num(r.x) +
-                    ", y=" + Num(r.y) + ", w=" + Num(r.width) + ", h=" + Num(r.height) +
-                    " on full extents w=" + Num(w) + ", h=" + Num(h));
+  panel.SetAnchorMin({r.x / w, r.y / h});
+  panel.SetAnchorMax({(r.x + r.width) / w, (r.y + r.height) / h});
+  engine::Log::Info("New safe area applied to " + panel.sceneObject()->name() + ": x=" +
+                    Num(r.x) + ", y=" + Num(r.y) + ", w=" + Num(r.width) + ", h=" +
+                    Num(r.height) + " on full extents w=" + Num(w) + ", h=" + Num(h));
 }
 
 }  // namespace mossbay

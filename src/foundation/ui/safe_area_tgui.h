@@ -8,6 +8,10 @@
 
 namespace mossbay {
 
+// Sets `panel`'s anchors to `area` (screen pixels); an axis not conformed spans the whole
+// screen. Logs what it applied; does nothing while the screen has no size.
+void FitPanelToArea(engine::UiTransform& panel, engine::Rect area, bool conformX, bool conformY);
+
 class SafeAreaTGUI : public engine::Behaviour {
  public:
   enum class SimDevice { None = 0, iPhoneX = 1, iPhoneXsMax = 2 };

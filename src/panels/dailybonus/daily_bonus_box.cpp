@@ -143,12 +143,7 @@ engine::Routine DailyBonusMainScript::BoxPresent(float delay) {
     co_return;
   }
   engine::Graphic* more = boxGetMoreBtn.get();
-  if (more) {
-    ScaleNow(more, 1);
-    more->SetColor({1, 1, 1, 0});
-  }
-  isShouldUpdate = false;
-  StartRoutine(StartThenIdle(more));
+  StartMoreButton(more);
   co_await engine::WaitSeconds(0.12);
   if (more) more->SetColor({1, 1, 1, 1});
   co_await engine::WaitSeconds(0.4);

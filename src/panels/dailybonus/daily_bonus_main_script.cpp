@@ -155,12 +155,7 @@ engine::Routine DailyBonusMainScript::ArrivalStep() {
   }
 
   engine::Graphic* more = getMoreBtn.get();
-  if (more) {
-    ScaleNow(more, 1);
-    more->SetColor({1, 1, 1, 0});
-  }
-  isShouldUpdate = false;
-  StartRoutine(StartThenIdle(more));
+  StartMoreButton(more);
   co_await engine::WaitSeconds(0.12);
   if (more) more->SetColor({1, 1, 1, 1});
   PointFingerAtMore(more);
@@ -171,6 +166,15 @@ engine::Routine DailyBonusMainScript::ArrivalStep() {
   if (engine::Graphic* close = closeBtn.get()) {
     Own(this, Tweens::Scale(close->transform(), 1.f, 0.5f))->SetEase(Ease::OutBack);
   }
+}
+
+void DailyBonusMainScript::StartMoreButton(engine::Graphic* more) {
+  if (more) {
+    ScaleNow(more, 1);
+    more->SetColor({1, 1, 1, 0});
+  }
+  isShouldUpdate = false;
+  StartRoutine(StartThenIdle(more));
 }
 
 engine::Routine DailyBonusMainScript::StartThenIdle(engine::Graphic* button) {

@@ -1,7 +1,5 @@
 #include "src/panels/promotion/promote_ui_script.h"
 
-#include <cstdio>
-
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -12,6 +10,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas_scaler.h"
 #include "src/bridge/platform/qz_utils_device.h"
+#include "src/foundation/ui/safe_area_tgui.h"
 #include "src/panels/promotion/interstitial_ui_script.h"
 #include "src/panels/promotion/promote_page_cells.h"
 #include "src/panels/promotion/tween_wait.h"
@@ -96,31 +95,12 @@ void PromoteUIScript::KillTweens() {
 void PromoteUIScript::RefreshSafeArea() {
   if (!Panel) return;
   const engine::Rect area = engine::Screen::SafeArea();
-  if (area.x != LastSafeArea.x || area.y != LastSafeArea.y || area.width != LastSafeArea.width ||
-      area.height != LastSafeArea.height)
-    ApplySafeArea(area);
+  if (!(area == LastSafeArea)) ApplySafeArea(area);
 }
 
 void PromoteUIScript::ApplySafeArea(engine::Rect r) {
   LastSafeArea = r;
-  const float w = static_cast<float>(engine::Screen::Width());
-  const float h = static_cast<float>(engine::Screen::Height());
-  if (w <= 0 || h <= 0) return;
-  if (!ConformX) {
-    r.x = 0;
-    r.width = w;
-  }
-  if (!ConformY) {
-    r.y = 0;
-    r.height = h;
-  }
-  engine::UiTransform* panel = Panel.get();
-  panel->SetAnchorMin({r.x / w, r.y / h});
-  panel->SetAnchorMax({(r.x + r.width) / w, (r.y + r.height) / h});
-  char line[256];
-  std::snprintf(line, sizeof line, "x=%g, y=%g, w=%g, h=%g on full extents w=%g, h=%g", r.x, r.y,
-                r.width, r.height, w, h);
-  engine::Log::Info("New safe area applied to " + panel->sceneObject()->name() + ": " + line);
+  FitPanelToArea(*Panel.get(), r, ConformX, ConformY);
 }
 
 MoreGameButtonScript* PromoteUIScript::MoreGameButton() {
