@@ -21,15 +21,7 @@ using engine::Ease;
 using engine::Tweens;
 
 engine::Routine DailyBonusMainScript::BoxSequence() {
-  const std::shared_ptr<engine::Font> font = C::GetFont();
-  if (engine::UiText* t = boxPanelTitle.get()) {
-    t->SetText(C::PanelTitle());
-    t->SetFont(font);
-  }
-  if (engine::UiText* t = boxThanksBtn.get()) {
-    t->SetText(C::BtnThanksText());
-    t->SetFont(font);
-  }
+  SetTexts(boxPanelTitle.get(), boxThanksBtn.get());
   HideFinger();
   SetShown(boxGiftRoot.get(), false);
   SetShown(boxPanel.get(), true);

@@ -82,17 +82,21 @@ void DailyBonusMainScript::RefreshTileStates() {
   }
 }
 
+void DailyBonusMainScript::SetTexts(engine::UiText* title, engine::UiText* thanks) {
+  const std::shared_ptr<engine::Font> font = C::GetFont();
+  if (title) {
+    title->SetText(C::PanelTitle());
+    title->SetFont(font);
+  }
+  if (thanks) {
+    thanks->SetText(C::BtnThanksText());
+    thanks->SetFont(font);
+  }
+}
+
 engine::Routine DailyBonusMainScript::DaySequence() {
   SetShown(dayPanel.get(), true);
-  const std::shared_ptr<engine::Font> font = C::GetFont();
-  if (engine::UiText* t = panelTitle.get()) {
-    t->SetText(C::PanelTitle());
-    t->SetFont(font);
-  }
-  if (engine::UiText* t = thanksBtn.get()) {
-    t->SetText(C::BtnThanksText());
-    t->SetFont(font);
-  }
+  SetTexts(panelTitle.get(), thanksBtn.get());
   BindButtons(false);
   SetShown(giftPanel.get(), false);
   SetShown(closeBtn.get(), false);

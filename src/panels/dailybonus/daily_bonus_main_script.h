@@ -92,6 +92,8 @@ class DailyBonusMainScript : public engine::Behaviour {
   engine::Routine BoxSequence();
   engine::Routine BoxPresent(float delay);
   engine::Routine CloseStep(bool box);
+  // The panel's title and no-thanks texts in the day's language and font.
+  void SetTexts(engine::UiText* title, engine::UiText* thanks);
   // The one-more button at full size, still transparent, playing its start animation.
   void StartMoreButton(engine::Graphic* more);
   engine::Routine StartThenIdle(engine::Graphic* button);
