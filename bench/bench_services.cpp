@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kQueuedEvents = 5000;
+// Each side's median round; the rounds of the two sides interleave, so load from elsewhere
+// falls on both.
+constexpr int kRepetitions = 25;
 
 struct World {
   fs::path folder;
@@ -42,6 +45,7 @@ struct World {
   std::atomic<int> accepted{0};
   std::string url;
   std::vector<std::string> bodies;  // the queued bodies, for the bare client
+  std::atomic<int> bareDone{0};     // lives on, as the last answer's wake may come late
 };
 
 World& TheWorld() {
@@ -102,12 +106,15 @@ void BM_QueueResendThroughReconnect(benchmark::State& state) {
     const int before = w.accepted.load();
     const auto start = Clock::now();
     engine::Reachability::Set(engine::NetworkReach::ViaLocalNetwork);
-    // Frames back to back, each as long as it really took.
+    // Frames back to back, each as long as it really took. After each the loop gives up the
+    // processor, as a frame loop waiting on the display does: spinning would take the core the
+    // client's worker needs whenever the machine is busy.
     auto last = start;
     while (w.accepted.load() - before < queued) {
       const auto now = Clock::now();
       engine::Engine::Tick(std::max(std::chrono::duration<float>(now - last).count(), 1e-6f));
       last = now;
+      std::this_thread::yield();
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     // Let the last answers reach their routines before the next round.
@@ -117,7 +124,8 @@ void BM_QueueResendThroughReconnect(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueResendThroughReconnect)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
     ->Unit(benchmark::kMillisecond);
 
 // The same bodies and headers, all started at once on the bare client.
@@ -125,7 +133,8 @@ void BM_BareClientPosts(benchmark::State& state) {
   World& w = TheWorld();
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    std::atomic<int> done{0};
+    std::atomic<int>& done = w.bareDone;
+    done = 0;
     const auto start = Clock::now();
     for (const std::string& body : w.bodies) {
       engine::HttpRequest request;
@@ -135,18 +144,25 @@ void BM_BareClientPosts(benchmark::State& state) {
       request.headers = mossbay::BrindlewickHelper::HeadersFor(body);
       engine::HttpCallbacks callbacks;
       callbacks.onHeaders = [](const engine::HttpResponse&) { return true; };
-      callbacks.onDone = [&done](engine::HttpResponse) { ++done; };
+      callbacks.onDone = [&done, total = w.bodies.size()](engine::HttpResponse) {
+        if (static_cast<std::size_t>(++done) == total) done.notify_one();
+      };
       engine::HttpClient::Default()->Start(std::move(request), callbacks);
       bytes += static_cast<std::int64_t>(body.size());
     }
-    while (done.load() < static_cast<int>(w.bodies.size())) {
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    // Woken by the last answer itself.
+    for (int seen = done.load(); seen < static_cast<int>(w.bodies.size()); seen = done.load()) {
+      done.wait(seen);
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
   state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_BareClientPosts)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareClientPosts)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -165,10 +181,14 @@ int main(int argc, char** argv) {
               queue.size(), heap / 1024.0, static_cast<double>(heap) / queue.size(),
               stored / 1024.0);
   TheWorld().bodies.assign(queue.begin(), queue.end());
+  std::vector<char*> args(argv, argv + argc);
+  std::string mix = "--benchmark_enable_random_interleaving";
+  if (argc == 1) args.push_back(mix.data());
+  argc = static_cast<int>(args.size());
   const int code = benchsupport::RunWithRatios(
-      argc, argv,
-      {{"BM_QueueResendThroughReconnect/iterations:5/manual_time",
-        "BM_BareClientPosts/iterations:5/manual_time",
+      argc, args.data(),
+      {{"BM_QueueResendThroughReconnect/iterations:1/repeats:25/manual_time",
+        "BM_BareClientPosts/iterations:1/repeats:25/manual_time",
         "offline queue resend: throughput / bare client's", 0.9, true}});
   engine::Engine::Shutdown();
   std::error_code ec;

@@ -217,13 +217,15 @@ size_t CurlTransfer::OnBody(const char* data, size_t n) {
 bool CurlTransfer::DeliverHead() {
   headDelivered_ = true;
   head_.statusCode = status_;
-  head_.headers = headers_;
+  // The head is final here; lines after it (trailers) have no use.
+  head_.headers = std::move(headers_);
+  headers_.clear();
   curl_off_t length = -1;
   if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) {
     length = -1;
   }
   head_.contentLength = length >= 0 ? static_cast<std::int64_t>(length) : -1;
-  if (const std::string* modified = FindHeader(headers_, "Last-Modified")) {
+  if (const std::string* modified = FindHeader(head_.headers, "Last-Modified")) {
     head_.lastModified = ParseHttpDate(*modified);
   }
   if (callbacks_.onHeaders && !callbacks_.onHeaders(head_)) {
@@ -262,7 +264,7 @@ void CurlTransfer::Complete(CURLcode code) {
   bool stopped = stoppedByCallback_ || abortRequested_;
   if (code == CURLE_OK && !headDelivered_ && !stopped && !DeliverHead()) stopped = true;
   if (code == CURLE_OK && !stopped) {
-    HttpResponse response = head_;
+    HttpResponse response = std::move(head_);
     response.body = std::move(body_);
     Deliver(std::move(response));
     return;
@@ -276,7 +278,7 @@ void CurlTransfer::Complete(CURLcode code) {
 
 void CurlTransfer::Finish(HttpError error, std::string text) {
   // The head stays when the answer had begun, so the caller sees which answer broke off.
-  HttpResponse response = headDelivered_ ? head_ : HttpResponse{};
+  HttpResponse response = headDelivered_ ? std::move(head_) : HttpResponse{};
   response.error = error;
   response.errorText = text.empty() ? HttpErrorText(error) : std::move(text);
   Deliver(std::move(response));
@@ -285,7 +287,11 @@ void CurlTransfer::Finish(HttpError error, std::string text) {
 void CurlTransfer::Deliver(HttpResponse response) {
   if (finished_.exchange(true)) return;
   // The worker made these; freed here, they go back to its own heap rather than being freed
-  // from the thread that drops the last hold on the transfer.
+  // from the thread that drops the last hold on the transfer: a free into another thread's heap
+  // takes that heap's lock, and the worker, busiest of all, would wait on it.
+  headers_ = {};
+  head_ = {};
+  body_ = {};
   if (easy_) {
     curl_easy_cleanup(easy_);
     easy_ = nullptr;

@@ -57,6 +57,10 @@ void ReadFile(WebRequestState& state, const std::filesystem::path& path) {
   while (true) {
     std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
     if (n == 0) break;
+    if (!state.keepAnswer) {
+      state.downloaded += static_cast<std::int64_t>(n);
+      continue;
+    }
     if (static_cast<std::int64_t>(result.body.size() + n) > state.maxBodyBytes) {
       state.Fail(std::string("File too large: ") + path.string());
       return;
@@ -85,8 +89,11 @@ void FinishHttp(WebRequestState& state, HttpResponse response) {
   }
   WebRequestResult result;
   result.statusCode = response.statusCode;
-  result.headers = std::move(response.headers);
-  result.body = state.received.empty() ? std::move(response.body) : std::move(state.received);
+  // A dropped answer dies here with `response`, on the worker that made it.
+  if (state.keepAnswer) {
+    result.headers = std::move(response.headers);
+    result.body = state.received.empty() ? std::move(response.body) : std::move(state.received);
+  }
   if (response.statusCode >= 400) result.error = HttpStatusLine(response.statusCode);
   state.Finish(std::move(result));
 }
@@ -119,6 +126,7 @@ bool WebRequest::Send() {
   sent_ = true;
   state_ = std::make_shared<WebRequestState>();
   state_->maxBodyBytes = options_.maxBodyBytes;
+  state_->keepAnswer = options_.keepAnswer;
   WebRequestPump::Add(this);
 
   WebAddress address = net_detail::ParseWebAddress(options_.url);
@@ -173,13 +181,17 @@ void WebRequest::StartHttp() {
   HttpCallbacks callbacks;
   callbacks.onHeaders = [state](const HttpResponse& head) {
     state->expected = head.contentLength;
-    if (head.contentLength > state->maxBodyBytes) {
+    if (state->keepAnswer && head.contentLength > state->maxBodyBytes) {
       state->stopReason = kTooLarge;
       return false;
     }
     return true;
   };
   callbacks.onBody = [state](std::string_view chunk) {
+    if (!state->keepAnswer) {
+      state->downloaded += static_cast<std::int64_t>(chunk.size());
+      return true;
+    }
     if (static_cast<std::int64_t>(state->received.size() + chunk.size()) > state->maxBodyBytes) {
       state->stopReason = kTooLarge;
       return false;

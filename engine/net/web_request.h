@@ -34,6 +34,10 @@ struct WebRequestOptions {
   double timeoutSeconds = 0;  // whole request; 0: none
   // Bodies larger than this fail instead of filling memory.
   std::int64_t maxBodyBytes = 64 * 1024 * 1024;
+  // False for a request whose answer nobody reads (a report post): its body and headers are
+  // dropped as they arrive, on the worker, so no size limit applies; status and errors still
+  // come back.
+  bool keepAnswer = true;
 };
 
 class WebRequest : public AsyncOperation {

@@ -27,6 +27,7 @@ struct WebRequestResult {
 
 struct WebRequestState {
   std::int64_t maxBodyBytes = 0;
+  bool keepAnswer = true;
   std::atomic<std::int64_t> downloaded{0};
   std::atomic<std::int64_t> expected{-1};
 

@@ -261,7 +261,7 @@ void BrindlewickHelper::SendNow(std::string body, engine::HttpHeaders headers, i
   options.method = engine::HttpMethod::Post;
   options.uploadBody = std::move(body);
   options.headers = std::move(headers);
-  options.maxBodyBytes = 1 << 20;
+  options.keepAnswer = false;  // only the outcome counts
   auto request = std::make_shared<engine::WebRequest>(std::move(options));
   const engine::WebRequest* key = request.get();
   request->SetOnDone([this, key] { done_.push_back(key); });

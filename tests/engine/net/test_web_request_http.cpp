@@ -180,6 +180,32 @@ TEST_F(WebRequestHttpTest, BodyOverTheLimitFails) {
   }
 }
 
+// A request that keeps no answer still reports its status and errors; the body and headers are
+// dropped, so no size limit applies.
+TEST_F(WebRequestHttpTest, RequestKeepingNoAnswerReportsOnlyTheOutcome) {
+  for (int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    FakeHttpAnswer answer = Ok(std::string(100, 'x'));
+    answer.statusCode = status;
+    answer.chunkSize = 4;
+    answer.headers = {{"Content-Length", "100"}, {"Content-Type", "text/plain"}};
+    AnswerWith(answer);
+    WebRequestOptions options;
+    options.url = kUrl;
+    options.method = HttpMethod::Post;
+    options.maxBodyBytes = 10;
+    options.keepAnswer = false;
+    WebRequest request(options);
+    request.Send();
+    ASSERT_TRUE(request.Wait(5));
+    EXPECT_EQ(request.StatusCode(), status);
+    EXPECT_EQ(request.Error(), status == 200 ? "" : "500 Internal Server Error");
+    EXPECT_TRUE(request.Body().empty());
+    EXPECT_EQ(request.FindResponseHeader("Content-Type"), nullptr);
+    EXPECT_EQ(request.DownloadedBytes(), 100);
+  }
+}
+
 // The main thread sees done only from the end of the frame in which the work finished.
 TEST_F(WebRequestHttpTest, DoneOnlyAfterTheEndOfFrame) {
   AnswerWith(Ok("body"));
