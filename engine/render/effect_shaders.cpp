@@ -5,7 +5,6 @@
 namespace engine {
 namespace {
 
-
 // The canvas shows its picture with the stroke not yet baked over it; with the blend factors
 // One and Zero the same sum bakes both into one picture.
 constexpr const char* kCanvas = R"(
